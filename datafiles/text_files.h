@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text-file conventions the three programs share: CP437 bytes, CR LF line ends, nothing
+// after the last line end, and a Ctrl-Z read from a file ends it.
+
+// A file that could not be read or written, with the program's error number (53 missing,
+// 61 disk full, 62 read past the end, 70 access denied, 76 path not found).
+struct FileFailure : std::runtime_error {
+  FileFailure(int errorNumber, const std::string& what)
+      : std::runtime_error(what), errorNumber(errorNumber) {}
+  int errorNumber;
+};
+
+// The whole file, cut at the first Ctrl-Z; nullopt when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// The same, raising FileFailure when it cannot be opened.
+std::string ReadFileOrFail(const std::string& path);
+
+// Lines split at CR LF (a lone LF also ends a line); the last line's end is optional.
+std::vector<std::string> SplitLines(std::string_view content);
+
+std::string TrimBlanks(std::string_view text);  // leading and trailing blanks
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// Items: leading blanks skipped, an item ends at a comma or at the end of its line, a text
+// item that begins with a double quote runs to the closing quote.
+class ItemReader {
+ public:
+  explicit ItemReader(std::string_view content);
+  bool AtEnd() const;
+  // The next item as text; nullopt at the end of the content.
+  std::optional<std::string> NextText();
+  // The next item as a number (leading sign and digits, decimal point allowed); nullopt at the
+  // end of the content; a non-numeric item reads as 0.
+  std::optional<double> NextNumber();
+  // What follows the items read so far, unread.
+  std::string_view Rest() const;
+
+ private:
+  std::string content_;
+  size_t pos_ = 0;
+};
+
+// A number as the door writes it on screen and in files: one leading blank for a value that
+// is not negative (the sign place), whole numbers without point. 12 -> " 12", -3 -> "-3".
+std::string NumberText(double value);
+
+// Line form: a text unchanged; a number with its sign place and one trailing blank (" 12 ").
+std::string LineFormNumber(double value);
+// List form of one line: values separated by commas, texts in double quotes, numbers bare.
+class ListLine {
+ public:
+  ListLine& Text(std::string_view text);
+  ListLine& Number(double value);
+  const std::string& Line() const { return line_; }
+
+ private:
+  std::string line_;
+};
+
+// Joins lines with CR LF after each.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Replaces a file atomically: writes a temporary file in the same directory and renames it
+// into place, so a crash or a full disk never leaves a truncated file. Raises FileFailure.
+void ReplaceFile(const std::string& path, std::string_view content);
+// Writes a file in place (no temporary), raising FileFailure.
+void WriteFileOrFail(const std::string& path, std::string_view content);

@@ -1,0 +1,6 @@
+#include "door/caller_record.h"
+
+CallerRecord& Caller() {
+  static CallerRecord record;
+  return record;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+[[noreturn]] void DoorExit(std::string_view mode);
+[[noreturn]] void ReportError(int location, int number);
+std::string ErrorMessage(int number);
+
+// Runs the program's body under the door's error trap: ProgramEnd gives the exit code, an
+// unexpected error goes to ReportError.
+int RunDoorProgram(const std::function<void()>& body);

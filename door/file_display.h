@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The file name is trimmed and the trimmed name stored back.
+void DisplayFile(std::string& fileName, int pauseAtEnd, int mode);
+inline void DisplayFile(std::string&& fileName, int pauseAtEnd, int mode) {
+  DisplayFile(fileName, pauseAtEnd, mode);
+}
+void PressEnter();
+void PressEnterOrExit();
+void DetectTerminal();
+int FileExists(const std::string& name);  // -1 or 0

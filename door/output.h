@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Output to both screens: the local console while the local display is on, and the caller's
+// terminal when the call is not local.
+
+struct AnsiPieces {
+  std::string foreground;  // ESC "[1;31;"
+  std::string background;  // "40m"
+};
+AnsiPieces AnsiColour(int fg, int bg);
+// The 10-character colour sequence of (fg, bg), made blinking when asked (doubled for a
+// bright foreground).
+std::string ColourSequence(int fg, int bg, bool blink);
+
+// The text is passed by reference: a case conversion is stored back into it.
+void DoorPrint(std::string& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
+               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0,
+               int colourCodes = 0);
+void DoorPrint(const std::string& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
+               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0,
+               int colourCodes = 0);
+void DoorPrint(std::string&& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
+               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0,
+               int colourCodes = 0);
+void DoorPrint(const char* text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
+               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0,
+               int colourCodes = 0);
+
+void DoorNewLine(int count);
+
+// Clears the screen; the background is folded into 0-7 and the folded value stored back.
+void DoorCls(int& bg);
+inline void DoorCls(int&& bg) { DoorCls(bg); }
+
+void DoorClearArea(int row, int col, int len, int bg);
+void DoorClearEol(int row, int col, int bg);
+
+// The plain form of a text: what remains visible once its colour codes are processed.
+std::string PlainText(std::string_view text);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/screen.h"
+
+using SavedScreen = std::array<Cell, kScreenRows * kScreenColumns>;
+
+SavedScreen SaveScreen(int page = 0, int fast = 1);
+// Redraws rows 1-23 of a saved screen through DoorPrint, on both screens.
+void RepaintScreen(const SavedScreen& buffer);
+int PackAttribute(int fg, int bg);
+void UnpackAttribute(int attribute, int& fg, int& bg);
+// Draws text in 8 x 8 letters of `fill` (a full block when empty) on the local screen only.
+void BigBanner(std::string_view text, std::string_view fill, int row, int col, int attribute);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+void TimeRefresh();
+void TimeCheck(int32_t& lastKeyClock);
+[[noreturn]] void CarrierLost();
+
+// Seconds from `from` to `to` on the clock of the day; a negative difference has a day added,
+// so a wait that crosses midnight keeps counting.
+int32_t SecondsSince(int32_t from, int32_t to);

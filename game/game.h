@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/records.h"
+
+// Start-up, intro, menu and the one way out.
+[[noreturn]] void StartGame(const std::vector<std::string>& arguments);
+void ShowIntro();
+void WaitAnyKey(int row);
+[[noreturn]] void MainMenu();
+[[noreturn]] void LeaveGame();
+
+// Player and score files.
+void ReadPlayerHeader();
+void LoadScoreFiles();
+void SavePlayerFile();
+
+// Monthly maintenance and the score screen.
+void CheckMonthlyMaintenance();
+void MonthlyMaintenance();
+void ShowScores();
+
+// Deck and deals.
+void GenerateDealSet();
+Deal LoadDeal(int daysPlayed, int hand);
+
+// Eligibility and turns.
+[[noreturn]] void EnterPlay();
+[[noreturn]] void PlayDays();
+int DaysInMonth();
+
+// One hand.
+void PlayHand(int daysPlayed, int hand);

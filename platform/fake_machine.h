@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+// A console that records what reached the "terminal" instead of writing it anywhere.
+class FakeConsole : public LocalConsole {
+ public:
+  std::string emitted;  // UTF-8, as a terminal would have received it
+
+ protected:
+  void Emit(std::string_view bytes) override { emitted.append(bytes); }
+};
+
+// A machine for tests. Its clock moves only when the door waits or sleeps, and jumps straight
+// to the next scripted event, so a five-minute time-out runs in microseconds.
+class FakeMachine : public Machine {
+ public:
+  FakeMachine();  // 21 December 1995, 10:00:00.000000
+
+  // Clock.
+  void SetTime(const LocalTime& t);
+  void Advance(double seconds);
+  double Clock() const { return micros_ / 1e6; }  // seconds since the fake epoch
+  // Wakes a waiting door at the given fake clock value (used by fake serial links).
+  void AddWake(double clock);
+
+  // Keyboard: keys become readable once the fake clock reaches `at` (default: now).
+  void AddKey(int code, double at = -1);
+  void AddKeys(std::string_view text, double at = -1);
+  int KeysLeft() const { return static_cast<int>(keys_.size()); }
+
+  // Other services.
+  void SetEnvironment(const std::string& name, const std::string& value);
+  void SetDosMajorVersion(int v) { dosMajor_ = v; }
+  std::function<void()> onShell;  // runs while the "shell" runs
+  int shellRuns = 0;
+  double totalSlept = 0;  // seconds spent in Sleep
+
+  // Machine.
+  LocalTime Now() override;
+  void WaitForInput(int ms, int fd) override;
+  void Sleep(int ms) override;
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  FakeConsole& Console() override { return console_; }
+  void RunShell() override;
+  int DosMajorVersion() override { return dosMajor_; }
+  std::string Environment(std::string_view name) override;
+
+ private:
+  struct ScriptedKey {
+    int64_t at;
+    int code;
+  };
+  int64_t micros_ = 0;  // since the epoch below
+  int epochYear_ = 1995, epochMonth_ = 12, epochDay_ = 21;
+  int64_t epochOffset_ = 10LL * 3600 * 1000000;  // time of day at micros_ 0
+  std::deque<ScriptedKey> keys_;
+  std::vector<int64_t> wakes_;
+  std::map<std::string, std::string, std::less<>> env_;
+  int dosMajor_ = 7;
+  FakeConsole console_;
+};
+
+// Installs a fake machine for the lifetime of the object (tests).
+class ScopedFakeMachine {
+ public:
+  ScopedFakeMachine() { InstallMachine(&machine); }
+  ~ScopedFakeMachine() { InstallMachine(nullptr); }
+  ScopedFakeMachine(const ScopedFakeMachine&) = delete;
+  ScopedFakeMachine& operator=(const ScopedFakeMachine&) = delete;
+  FakeMachine machine;
+};

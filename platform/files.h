@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The file of that name in any case in the same directory when the exact name is missing
+// (boards write door.sys as often as DOOR.SYS); the name itself when neither exists.
+std::string FindFileAnyCase(const std::string& path);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/fake_machine.h"
+#include "serial/serial.h"
+
+// What a fake link records and delivers; shared between the test and the link the kit owns.
+struct FakeLinkState {
+  std::string sent;  // every byte the door wrote
+  bool carrier = true;
+  int opens = 0;
+  int closes = 0;
+  bool refuseOpen = false;
+  struct Arrival {
+    double at;
+    unsigned char byte;
+  };
+  std::deque<Arrival> incoming;
+};
+
+// A link whose caller is a script: bytes arrive at fake-clock times, writes are recorded.
+class FakeLink : public SerialLink {
+ public:
+  FakeLink(std::shared_ptr<FakeLinkState> state, FakeMachine& machine);
+  bool ByteWaiting() override;
+  int ReadByte() override;
+  bool Write(std::string_view bytes) override;
+  bool CarrierLost() override;
+  void FlushInput() override;
+  int PollDescriptor() const override { return -1; }
+
+ private:
+  std::shared_ptr<FakeLinkState> state_;
+  FakeMachine& machine_;
+};
+
+// Installs a fake link opener on the kit for the lifetime of the object; `Type` queues caller
+// bytes at a fake-clock time (default: now).
+class ScopedFakeLink {
+ public:
+  explicit ScopedFakeLink(FakeMachine& machine);
+  ~ScopedFakeLink();
+  ScopedFakeLink(const ScopedFakeLink&) = delete;
+  ScopedFakeLink& operator=(const ScopedFakeLink&) = delete;
+  void Type(std::string_view bytes, double at = -1);
+  std::shared_ptr<FakeLinkState> state;
+
+ private:
+  FakeMachine& machine_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+// The serial-port kit: the eight operations the door uses to reach the caller, over the link
+// chosen by HINJO_PORT (a COM port's device, a device path, stdio, fd:N, telnet:N).
+
+constexpr int kFossilSignature = 0x1954;
+
+// Opens the caller's link. `inOut` carries the IRQ in UART mode and receives the FOSSIL answer
+// (1954h when the link opened) in FOSSIL mode. Speed 0 leaves the line as the board set it;
+// flow control 3 is RTS/CTS and XON/XOFF. In UART mode a link that cannot be opened raises
+// DoorError 68 (device unavailable).
+void SerialOpen(int port, int& inOut, int dataBits, int parityStop, long speed, int flowControl,
+                int fossil);
+void SerialClose();
+void SerialFlushInput();
+int SerialByteWaiting();
+int SerialReadByte();  // 0 at once when nothing is waiting
+void SerialWriteString(std::string_view bytes);
+int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port is not open
+
+// The carrier event: raised (once) when a write or a waiting-check finds the carrier gone.
+void SerialSetCarrierHandler(std::function<void()> handler);
+void SerialCarrierEvent(bool on);
+
+// The descriptor a waiting door polls for caller input, -1 when none.
+int SerialPollDescriptor();
+
+// A transport behind the kit.
+class SerialLink {
+ public:
+  virtual ~SerialLink() = default;
+  virtual bool ByteWaiting() = 0;
+  virtual int ReadByte() = 0;  // -1 when none
+  virtual bool Write(std::string_view bytes) = 0;  // false when the carrier is gone
+  virtual bool CarrierLost() = 0;
+  virtual void FlushInput() = 0;
+  virtual int PollDescriptor() const = 0;
+};
+
+// How SerialOpen finds its link: by default from HINJO_PORT and the port number. Tests install
+// their own (a fake link). Returns null when the link cannot be opened.
+using SerialLinkOpener = std::function<std::unique_ptr<SerialLink>(int port)>;
+void SerialSetLinkOpener(SerialLinkOpener opener);
+std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port);
