@@ -1,9 +1,314 @@
 #include "door/startup.h"
 
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "datafiles/text_files.h"
+#include "door/caller_record.h"
+#include "door/drop_files.h"
+#include "door/exit.h"
+#include "door/input.h"
+#include "door/local_screen.h"
+#include "door/output.h"
+#include "door/screen_save.h"
+#include "door/status_line.h"
+#include "door/time_check.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+
+namespace {
+
+bool& LocalFlag() {
+  static bool local = false;
+  return local;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// Leading sign and digits of a text; nothing numeric gives 0.
+long LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 1000000000L) break;
+  }
+  return negative ? -value : value;
+}
+
+std::string TimeHHMM() {
+  const LocalTime t = TheMachine().Now();
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
+  return text.data();
+}
+
+void CheckDosVersion() {
+  if (TheMachine().DosMajorVersion() >= 3) return;
+  LocalBeep();
+  LocalClear();
+  LocalLine("");
+  LocalLine("This program requires the use of DOS 3.x and above!!");
+  LocalBeep();
+  DelaySeconds(3);
+  DoorExit("N");
+}
+
+void InitialiseState() {
+  CallerRecord& c = Caller();
+  const LocalTime t = TheMachine().Now();
+  c.minutesDeducted = 0;
+  c.crlf = "\r\n";
+  c.esc = "\x1b";
+  c.doorStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.lastKeyClock = ClockSeconds();
+  c.cursorRow = 1;
+  c.cursorColumn = 1;
+}
+
+void FillLocalVisit() {
+  CallerRecord& c = Caller();
+  const LocalTime t = TheMachine().Now();
+  c.fullName = "SysOp";
+  c.firstName = "SysOp";
+  c.minutesLeft = 999;
+  c.timesOn = 1;
+  c.bbsName = "Local";
+  c.comPort = 1;
+  c.localMode = 1;
+  c.node = 1;
+  c.localDisplay = -1;
+  c.callStartClock = TimeHHMM();
+  c.callStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  std::array<char, 8> date{};
+  std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
+  c.lastCallDate = date.data();
+  c.connectSpeed = "LOCAL";
+  c.portSpeed = "LOCAL";
+  c.ansiEnabled = -1;
+  c.colourEnabled = -1;
+}
+
+[[noreturn]] void NoConfiguration() {
+  LocalClear();
+  LocalBeep();
+  BigBanner("ERROR!", "#", 8, 20, 207);
+  LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
+  DelaySeconds(3);
+  throw ProgramEnd{0};
+}
+
+[[noreturn]] void UnknownDropFile() {
+  LocalBeep();
+  LocalLine("");
+  LocalLine("Configuration error!  You must specify the path to one of the following:");
+  LocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+  LocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  DelaySeconds(3);
+  throw ProgramEnd{0};
+}
+
+std::string Remainder(const std::vector<std::string>& lines, size_t from) {
+  std::string rest;
+  for (size_t i = from; i < lines.size(); ++i) {
+    rest += lines[i];
+    rest += "\r\n";
+  }
+  return rest;
+}
+
+// GTUSER.BBS boards give the port and node on configuration lines 5 and 6.
+size_t ReadGtuserLines(const std::vector<std::string>& lines) {
+  CallerRecord& c = Caller();
+  size_t used = 4;
+  if (lines.size() > 4) {
+    c.comPortText = TrimBlanks(lines[4]);
+    c.comPort = static_cast<int16_t>(LeadingNumber(c.comPortText));
+    used = 5;
+  }
+  if (lines.size() > 5) {
+    c.node = static_cast<int16_t>(LeadingNumber(TrimBlanks(lines[5])));
+    used = 6;
+  }
+  if (c.comPort < 1) c.comPort = 1;
+  if (c.node < 1) c.node = 1;
+  return used;
+}
+
+// Picks the reader by the end of the drop file's name and runs it; returns the number of
+// configuration lines the door used.
+size_t ReadDropFile(const std::vector<std::string>& lines) {
+  CallerRecord& c = Caller();
+  const std::string name = Upper(c.dropFilePath);
+  const std::string_view last12 =
+      std::string_view(name).substr(name.size() > 12 ? name.size() - 12 : 0);
+  if (EndsWith(name, "PCBOARD.SYS")) {
+    ReadPcboardSys();
+  } else if (EndsWith(name, "USERS.SYS")) {
+    ReadUsersSys();
+  } else if (EndsWith(name, "DOOR.SYS")) {
+    ReadDoorSys();
+  } else if (EndsWith(name, "CALLINFO.BBS")) {
+    ReadCallinfoBbs();
+  } else if (EndsWith(name, "CHAIN.TXT")) {
+    ReadChainTxt();
+  } else if (Contains(last12, "DORINFO")) {
+    ReadDorinfoDef();
+  } else if (EndsWith(name, "SFDOORS.DAT")) {
+    ReadSfdoorsDat();
+  } else if (EndsWith(name, "USERINFO.DAT")) {
+    const std::string userInfo = c.dropFilePath;
+    c.dropFilePath = userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS";
+    ReadDoorSys();
+    c.dropFilePath = userInfo;
+    ReadUserinfoDat();
+  } else if (EndsWith(name, "GTUSER.BBS")) {
+    const size_t used = ReadGtuserLines(lines);
+    ReadGtuserBbs();
+    return used;
+  } else if (EndsWith(name, "TRIBBS.SYS")) {
+    ReadTribbsSys();
+  } else {
+    UnknownDropFile();
+  }
+  return 4;
+}
+
+void ReadConfiguration(const std::string& configPath) {
+  CallerRecord& c = Caller();
+  const std::string found = FindFileAnyCase(configPath);
+  const std::optional<std::string> content = ReadWholeFile(found);
+  if (!content) throw DoorError(errnum::kFileNotFound, 0, "configuration file missing");
+  const std::vector<std::string> lines = SplitLines(*content);
+  if (lines.size() < 4) throw DoorError(errnum::kInputPastEnd, 0, "configuration too short");
+  c.dropFilePath = ExpandDropFilePath(TrimBlanks(lines[0]));
+  c.bbsName = TrimBlanks(lines[1]);
+  c.sysopFirstName = TrimBlanks(lines[2]);
+  c.sysopLastName = TrimBlanks(lines[3]);
+  c.sysopName = c.sysopFirstName + " " + c.sysopLastName;
+  const size_t used = ReadDropFile(lines);
+  ConfigRemainder() = Remainder(lines, used);
+}
+
+void DeriveFirstName() {
+  CallerRecord& c = Caller();
+  const size_t blank = c.fullName.find(' ');
+  if (c.firstName.empty() && blank != std::string::npos) c.firstName = c.fullName.substr(0, blank);
+}
+
+void OpenCallerLink() {
+  CallerRecord& c = Caller();
+  if (c.useFossil == 1) {
+    int answer = 0;
+    SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
+    c.fossilStatus = static_cast<int16_t>(answer);
+    if (c.fossilStatus != kFossilSignature) {
+      DoorCls(0);
+      DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      DelaySeconds(5);
+      DoorExit("Y");
+    }
+  } else {
+    int irq = c.irq;
+    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
+  }
+  SerialSetCarrierHandler([] { CarrierLost(); });
+  SerialCarrierEvent(true);
+}
+
+}  // namespace
+
 std::string& ConfigRemainder() {
   static std::string remainder;
   return remainder;
 }
 
-// Placeholder until the start-up is built.
-void DoorStartup(const std::vector<std::string>& /*arguments*/) {}
+bool CommandLineSaysLocal() { return LocalFlag(); }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  text = TrimLeft(text);
+  CommandLine line;
+  const size_t blank = text.find(' ');
+  line.configPath = TrimBlanks(text.substr(0, blank));
+  // Options are looked for after the configuration path only, so a path such as
+  // /usr/local/bbs/tandral.cfg or /fdoors/... never turns into an option.
+  const std::string options = blank == std::string::npos ? "" : Upper(text.substr(blank + 1));
+  line.local = Contains(options, "LOCAL") || Upper(line.configPath) == "LOCAL";
+  line.fossil = Contains(options, "/FD");
+  if (Contains(options, "/") || Contains(options, "*")) {
+    line.irqGiven = true;
+    if (Contains(options, "%IRQ%")) {
+      line.irq = static_cast<int>(LeadingNumber(TheMachine().Environment("IRQ")));
+    } else {
+      const size_t slash = options.find('/');
+      const std::string two =
+          slash == std::string::npos ? options.substr(0, 2) : options.substr(slash + 1, 2);
+      line.irq = static_cast<int>(LeadingNumber(two));
+    }
+  }
+  return line;
+}
+
+std::string ExpandDropFilePath(const std::string& path) {
+  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                              "WCNODEID"};
+  std::string expanded = path;
+  for (const std::string_view token : kTokens) {
+    const std::string marker = "%" + std::string(token) + "%";
+    const size_t at = Upper(expanded).find(marker);
+    if (at == std::string::npos) continue;
+    expanded.replace(at, marker.size(), TheMachine().Environment(token));
+  }
+  return expanded;
+}
+
+void DoorStartup(const std::vector<std::string>& arguments) {
+  CheckDosVersion();
+  InitialiseState();
+  CallerRecord& c = Caller();
+  const CommandLine line = ParseCommandLine(arguments);
+  if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
+  if (line.fossil) c.useFossil = 1;
+  c.configPath = line.configPath;
+  LocalFlag() = line.local;
+  if (line.local) {
+    FillLocalVisit();
+  } else {
+    if (c.configPath.empty()) NoConfiguration();
+    ReadConfiguration(c.configPath);
+  }
+  DeriveFirstName();
+  c.localMode = c.connectSpeed == "LOCAL" ? 1 : 0;
+  // A board that hands the caller over on standard I/O or a socket names the link itself;
+  // the drop file then often says COM0 or LOCAL although a caller is there.
+  if (!line.local && !TheMachine().Environment("HINJO_PORT").empty()) c.localMode = 0;
+  StatusLine();
+  c.cursorColumn = static_cast<int16_t>(TheMachine().Console().CursorColumn());
+  c.cursorRow = static_cast<int16_t>(TheMachine().Console().CursorRow());
+  if (c.localMode != 1) OpenCallerLink();
+}

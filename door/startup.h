@@ -10,3 +10,21 @@ void DoorStartup(const std::vector<std::string>& arguments);
 // What the configuration file holds after the door's lines (the game's items), handed over
 // still unread; empty in local mode or when no configuration was read.
 std::string& ConfigRemainder();
+
+// The command line asked for a local visit.
+bool CommandLineSaysLocal();
+
+// The parts of the command line, as DoorStartup reads them.
+struct CommandLine {
+  std::string configPath;  // as written: paths keep their case
+  bool local = false;
+  bool fossil = false;
+  bool irqGiven = false;
+  int irq = 0;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The first occurrence of each board token (%PCBDRIVE%, %PCBDIR%, %PCBNODE%, %WCNODEID%) in the
+// drop-file path replaced by its environment variable; tokens match in any case, the rest of
+// the path keeps its case.
+std::string ExpandDropFilePath(const std::string& path);

@@ -1,0 +1,25 @@
+#include "door/local_screen.h"
+
+#include "platform/machine.h"
+
+void LocalClear() {
+  LocalConsole& console = TheMachine().Console();
+  console.SetColour(7, 0);
+  console.ClearWindow();
+}
+
+void LocalBeep() { TheMachine().Console().Write("\a"); }
+
+void LocalPrintAt(int row, int col, std::string_view text, int fg, int bg) {
+  LocalConsole& console = TheMachine().Console();
+  console.GotoXY(row, col);
+  console.SetColour(fg, bg);
+  console.Write(text);
+  console.SetColour(15, 0);
+}
+
+void LocalLine(std::string_view text) {
+  LocalConsole& console = TheMachine().Console();
+  console.Write(text);
+  console.Write("\r\n");
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+// Messages that only the sysop sees: the door's notices before the caller's link is open, and
+// its error screens.
+void LocalClear();
+void LocalBeep();
+void LocalPrintAt(int row, int col, std::string_view text, int fg, int bg);
+void LocalLine(std::string_view text);  // the text and a line end at the cursor

@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "datafiles/text_files.h"
+#include "door/caller_record.h"
+#include "door/exit.h"
+#include "door/file_display.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/startup.h"
+#include "game/game.h"
+#include "game/settings.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr float kDefaultHandsPerDay = 3;
+constexpr float kDefaultMakeupDays = 2;
+
+// A setting that is missing, not a whole number or out of its range keeps its default.
+float WholeInRange(std::optional<double> value, double low, double high, float fallback) {
+  if (!value || *value != std::floor(*value) || *value < low || *value > high) return fallback;
+  return static_cast<float>(*value);
+}
+
+// In local mode the door reads no configuration; the game still takes its settings from the
+// file named on the command line, after the door's lines, when there is one.
+std::string LocalSettingsText() {
+  const std::string& path = Caller().configPath;
+  if (path.empty()) return {};
+  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(path));
+  if (!content) return {};
+  const std::vector<std::string> lines = SplitLines(*content);
+  std::string first = lines.empty() ? "" : TrimBlanks(lines[0]);
+  std::transform(first.begin(), first.end(), first.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
+  std::string rest;
+  for (size_t i = doorLines; i < lines.size(); ++i) rest += lines[i] + "\r\n";
+  return rest;
+}
+
+const char* const kCredit = "Tandral by the Tandral Developers";
+const char* const kMakerLines[3] = {
+    "Tandral V1.2 by the Tandral Developers",
+    "Support: The Card Table BBS, (555) 013-0437",
+    "telnet://cardtable.example.org",
+};
+
+}  // namespace
+
+GameSettings ReadGameSettings(std::string_view items) {
+  GameSettings settings{kDefaultHandsPerDay, kDefaultMakeupDays};
+  ItemReader reader(items);
+  for (int skipped = 0; skipped < 3; ++skipped) {
+    if (!reader.NextText()) return settings;
+  }
+  settings.handsPerDay = WholeInRange(reader.NextNumber(), 1, 99, kDefaultHandsPerDay);
+  settings.makeupDays = WholeInRange(reader.NextNumber(), 0, 31, kDefaultMakeupDays);
+  return settings;
+}
+
+void StartGame(const std::vector<std::string>& arguments) {
+  CallerRecord& c = Caller();
+  c.doorName = "Tandral";
+  c.doorVersion = " V1.2";
+  c.doorShortName = "tandral";
+  c.keyTimeoutSeconds = 300;
+  DoorStartup(arguments);
+  const std::string items = CommandLineSaysLocal() ? LocalSettingsText() : ConfigRemainder();
+  ConfigRemainder().clear();
+  const GameSettings settings = ReadGameSettings(items);
+  Game().handsPerDay = settings.handsPerDay;
+  Game().makeupDays = settings.makeupDays;
+  DetectTerminal();
+  FlushInput(0);
+  ReadPlayerHeader();
+  CheckMonthlyMaintenance();
+  LoadScoreFiles();
+  ShowIntro();
+  MainMenu();
+}
+
+void ShowIntro() {
+  DisplayFile("intro.ans", 0, 1);
+  DoorPrint(kCredit, 5, 0, 0, 0, 19, 0, 0, 1, 0, 0);
+  WaitAnyKey(22);
+}
+
+void WaitAnyKey(int row) { DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0); }
+
+void MainMenu() {
+  for (;;) {
+    DoorCls(0);
+    FlushInput(0);
+    DisplayFile("menu.ans", 0, 1);
+    FlushInput(0);
+    bool redraw = false;
+    while (!redraw) {
+      DoorInput(1, 270, 0, 0, 1, "", 0, 0, 22, 1, 0);
+      std::string choice = Caller().inputText;
+      if (choice.size() == 1) choice[0] = static_cast<char>(std::toupper(choice[0]));
+      if (choice == "P") EnterPlay();
+      if (choice == "Q") LeaveGame();
+      if (choice == "I") {
+        DisplayFile("instr.ans", 0, 1);
+        WaitAnyKey(22);
+        redraw = true;
+      } else if (choice == "S") {
+        ShowScores();
+        redraw = true;
+      }
+    }
+  }
+}
+
+void LeaveGame() {
+  DoorCls(0);
+  for (int i = 0; i < 3; ++i) DoorPrint(kMakerLines[i], 2, 0, 0, 0, i + 1, 2, 0, 0, 0, 0);
+  DoorPrint("~Returning To~ " + Caller().bbsName, 14, 0, 0, 0, 5, 2, 0, 0, 0, 1);
+  DelaySeconds(2);
+  DoorExit("N");
+}
