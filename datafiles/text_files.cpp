@@ -1,0 +1,300 @@
+#include "datafiles/text_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+int FileErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+      return 53;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return 76;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 70;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 61;
+    default:
+      return 61;
+  }
+}
+
+[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
+  throw FileFailure(FileErrorNumber(err), what + " " + path + ": " + std::strerror(err));
+}
+
+// A file that cannot be created for want of its directory: path not found.
+[[noreturn]] void FailCreate(int err, const std::string& path) {
+  if (err == ENOENT) throw FileFailure(76, "cannot create " + path + ": " + std::strerror(err));
+  Fail(err, "cannot create", path);
+}
+
+std::string CutAtCtrlZ(std::string_view content) {
+  const size_t end = content.find(kCtrlZ);
+  return std::string(end == std::string_view::npos ? content : content.substr(0, end));
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view content, const std::string& path) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot write", path);
+    }
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+bool IsLineEnd(char ch) {
+  return ch == '\r' || ch == '\n';
+}
+
+// The whole-number digits of a value, without sign place.
+std::string Digits(double value) {
+  char text[64];
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    if (value == 0) value = 0;  // no "-0"
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    std::snprintf(text, sizeof text, "%.7g", value);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string content;
+  char buffer[8192];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return CutAtCtrlZ(content);
+}
+
+std::string ReadFileOrFail(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) Fail(errno, "cannot open", path);
+  std::string content;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, "cannot read", path);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  return CutAtCtrlZ(content);
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < content.size()) {
+    const size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(content.substr(start));
+      break;
+    }
+    std::string_view line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string TrimLeft(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string TrimRight(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string TrimBlanks(std::string_view text) {
+  return TrimRight(TrimLeft(text));
+}
+
+ItemReader::ItemReader(std::string_view content) : content_(CutAtCtrlZ(content)) {}
+
+bool ItemReader::AtEnd() const {
+  return pos_ >= content_.size();
+}
+
+std::string_view ItemReader::Rest() const {
+  return std::string_view(content_).substr(std::min(pos_, content_.size()));
+}
+
+std::optional<std::string> ItemReader::NextText() {
+  if (AtEnd()) return std::nullopt;
+  while (pos_ < content_.size() && content_[pos_] == ' ') ++pos_;
+  std::string item;
+  if (pos_ < content_.size() && content_[pos_] == '"') {
+    const size_t close = content_.find('"', pos_ + 1);
+    const size_t end = close == std::string::npos ? content_.size() : close;
+    item = content_.substr(pos_ + 1, end - pos_ - 1);
+    pos_ = close == std::string::npos ? end : close + 1;
+    // Whatever stands between the closing quote and the item's end is not part of it.
+    while (pos_ < content_.size() && content_[pos_] != ',' && !IsLineEnd(content_[pos_])) ++pos_;
+  } else {
+    const size_t start = pos_;
+    while (pos_ < content_.size() && content_[pos_] != ',' && !IsLineEnd(content_[pos_])) ++pos_;
+    item = TrimRight(std::string_view(content_).substr(start, pos_ - start));
+  }
+  if (pos_ < content_.size()) {
+    if (content_[pos_] == ',') {
+      ++pos_;
+    } else if (content_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
+    } else {
+      ++pos_;  // a lone LF
+    }
+  }
+  return item;
+}
+
+std::optional<double> ItemReader::NextNumber() {
+  // A number never is empty: blanks and line ends before it are passed over.
+  while (pos_ < content_.size() && (content_[pos_] == ' ' || IsLineEnd(content_[pos_]))) ++pos_;
+  if (AtEnd()) return std::nullopt;
+  const size_t start = pos_;
+  while (pos_ < content_.size() && content_[pos_] != ',' && content_[pos_] != ' ' &&
+         !IsLineEnd(content_[pos_])) {
+    ++pos_;
+  }
+  const std::string token = content_.substr(start, pos_ - start);
+  // The number ends at a blank; blanks after it, then one comma or one line end, close the item.
+  while (pos_ < content_.size() && content_[pos_] == ' ') ++pos_;
+  if (pos_ < content_.size()) {
+    if (content_[pos_] == ',') {
+      ++pos_;
+    } else if (content_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
+    } else if (content_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  bool digits = false;
+  while (i < token.size() &&
+         (std::isdigit(static_cast<unsigned char>(token[i])) || token[i] == '.')) {
+    if (token[i] != '.') digits = true;
+    ++i;
+  }
+  if (!digits) return 0.0;
+  return std::strtod(token.substr(0, i).c_str(), nullptr);
+}
+
+std::string NumberText(double value) {
+  std::string digits = Digits(value);
+  return digits.front() == '-' ? digits : " " + digits;
+}
+
+std::string LineFormNumber(double value) {
+  return NumberText(value) + " ";
+}
+
+ListLine& ListLine::Text(std::string_view text) {
+  if (!line_.empty()) line_ += ',';
+  line_ += '"';
+  line_ += text;
+  line_ += '"';
+  return *this;
+}
+
+ListLine& ListLine::Number(double value) {
+  if (!line_.empty()) line_ += ',';
+  line_ += Digits(value);
+  return *this;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) {
+    content += line;
+    content += "\r\n";
+  }
+  return content;
+}
+
+void ReplaceFile(const std::string& path, std::string_view content) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  static unsigned counter = 0;
+  std::string temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) FailCreate(errno, temp);
+  }
+  if (raw < 0) Fail(EEXIST, "cannot create", temp);
+  Descriptor fd(raw);
+  try {
+    WriteAll(fd.Get(), content, temp);
+    if (::fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp);
+    if (::close(fd.Release()) != 0) Fail(errno, "cannot write", temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0) Fail(errno, "cannot replace", path);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+void WriteFileOrFail(const std::string& path, std::string_view content) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) FailCreate(errno, path);
+  WriteAll(fd.Get(), content, path);
+  if (::close(fd.Release()) != 0) Fail(errno, "cannot write", path);
+}

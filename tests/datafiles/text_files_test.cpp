@@ -1,0 +1,158 @@
+#include "datafiles/text_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> AllTexts(std::string_view content) {
+  ItemReader reader(content);
+  std::vector<std::string> items;
+  while (auto item = reader.NextText()) items.push_back(*item);
+  return items;
+}
+
+TEST(ItemReader, TextItemsFollowTheItemRules) {
+  struct Case {
+    const char* content;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"  leading\r\n", {"leading"}},
+      {"a,b , c\r\n", {"a", "b", "c"}},
+      {"\"Smith, John\",\"01-02-1996\"\r\n", {"Smith, John", "01-02-1996"}},
+      {"\"  kept  \"\r\n", {"  kept  "}},
+      {"one\r\ntwo\nthree", {"one", "two", "three"}},
+      {"first\r\n\r\nthird\r\n", {"first", "", "third"}},
+      {"before\x1a"
+       "after\r\n",
+       {"before"}},
+      {"\"quoted\"tail,next\r\n", {"quoted", "next"}},
+      {"\"unclosed, runs on", {"unclosed, runs on"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllTexts(c.content), c.items) << c.content;
+}
+
+TEST(ItemReader, NumbersAndTextsMixOnOneLine) {
+  ItemReader reader("\"Nobody\",\"00-00-00\",0\r\n\"Ann\",\"12-21-1995\",420,3\r\n");
+  EXPECT_EQ(reader.NextText(), "Nobody");
+  EXPECT_EQ(reader.NextText(), "00-00-00");
+  EXPECT_EQ(reader.NextNumber(), 0);
+  EXPECT_EQ(reader.NextText(), "Ann");
+  EXPECT_EQ(reader.NextText(), "12-21-1995");
+  EXPECT_EQ(reader.NextNumber(), 420);
+  EXPECT_EQ(reader.NextNumber(), 3);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.NextNumber(), std::nullopt);
+  EXPECT_EQ(reader.NextText(), std::nullopt);
+}
+
+TEST(ItemReader, NumbersIgnoreBlanksAndLineEndsAroundThem) {
+  ItemReader reader("  7  \r\n\r\n 17 \r\n-3,x\r\n 8 9\x1a 10\r\n");
+  EXPECT_EQ(reader.NextNumber(), 7);
+  EXPECT_EQ(reader.NextNumber(), 17);
+  EXPECT_EQ(reader.NextNumber(), -3);
+  EXPECT_EQ(reader.NextNumber(), 0);  // not a number
+  EXPECT_EQ(reader.NextNumber(), 8);
+  EXPECT_EQ(reader.NextNumber(), 9);
+  EXPECT_EQ(reader.NextNumber(), std::nullopt);
+}
+
+TEST(ItemReader, RestIsWhatFollowsTheItemsRead) {
+  ItemReader reader("skip\r\n 3 \r\nrest\r\n");
+  reader.NextText();
+  reader.NextNumber();
+  EXPECT_EQ(reader.Rest(), "rest\r\n");
+}
+
+TEST(NumberForms, SignPlaceAndTrailingBlank) {
+  EXPECT_EQ(NumberText(12), " 12");
+  EXPECT_EQ(NumberText(-3), "-3");
+  EXPECT_EQ(NumberText(0), " 0");
+  EXPECT_EQ(NumberText(-0.0), " 0");
+  EXPECT_EQ(NumberText(9999999), " 9999999");
+  EXPECT_EQ(LineFormNumber(12), " 12 ");
+  EXPECT_EQ(LineFormNumber(0), " 0 ");
+}
+
+TEST(ListLine, QuotesTextsAndSeparatesWithCommas) {
+  EXPECT_EQ(ListLine().Text("Nobody").Text("00-00-00").Number(0).Line(),
+            "\"Nobody\",\"00-00-00\",0");
+  EXPECT_EQ(ListLine().Text("").Number(1250).Number(-4).Line(), "\"\",1250,-4");
+  EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+TEST(SplitLines, CrLfAndLoneLf) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/datafiles-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path dir_;
+  fs::path old_;
+};
+
+TEST_F(FilesTest, ReplaceFileSwapsContentAndLeavesNoTemporary) {
+  WriteFileOrFail("player.dat", "old content that is longer\r\n");
+  ReplaceFile("player.dat", "new\r\n");
+  EXPECT_EQ(Slurp("player.dat"), "new\r\n");
+  ReplaceFile((dir_ / "hiscore.dat").string(), "\"Nobody\",0\r\n");
+  EXPECT_EQ(Slurp("hiscore.dat"), "\"Nobody\",0\r\n");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+}
+
+TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
+  try {
+    ReplaceFile("nowhere/player.dat", "x");
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.errorNumber, 76);
+  }
+  EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(FilesTest, ReadingCutsAtCtrlZAndReportsMissingFiles) {
+  WriteFileOrFail("a.txt", "kept\r\n\x1agone\r\n");
+  EXPECT_EQ(ReadWholeFile("a.txt"), "kept\r\n");
+  EXPECT_EQ(ReadFileOrFail("a.txt"), "kept\r\n");
+  EXPECT_EQ(ReadWholeFile("missing.txt"), std::nullopt);
+  try {
+    ReadFileOrFail("missing.txt");
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.errorNumber, 53);
+  }
+}
+
+}  // namespace
