@@ -1,0 +1,165 @@
+#include "bulletin/bulletins.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "datafiles/text_files.h"
+
+namespace {
+
+constexpr int kZoneWidth = 14;
+constexpr size_t kListed = 10;
+constexpr int kAnsiRows = 13;
+const std::string kEsc = "\x1b";
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  return text;
+}
+
+std::string Digits(double value) {
+  return TrimLeft(NumberText(value));
+}
+
+// Step one of the fitting, for both bulletins.
+std::string FitAnsiName(const std::string& name) {
+  std::string fitted = name.substr(0, 16);
+  if (fitted.size() < 8) fitted += "    ";
+  return fitted;
+}
+
+std::string FitPlainName(const std::string& name) {
+  return FitAnsiName(name).substr(0, 13);
+}
+
+std::string ReadOrFail(const std::string& path, const std::string& failure) {
+  std::optional<std::string> content = ReadWholeFile(path);
+  if (!content) throw BulletinFailure(failure);
+  return *content;
+}
+
+}  // namespace
+
+BulletinPaths ReadBulletinPaths(std::string_view configuration) {
+  // The door's lines are whole lines, as the game reads them, so a comma in the board's name
+  // does not move the paths.
+  const std::vector<std::string> lines = SplitLines(configuration);
+  const std::string first = lines.empty() ? "" : Upper(TrimBlanks(lines[0]));
+  const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
+  std::string rest;
+  for (size_t i = doorLines; i < lines.size(); ++i) rest += lines[i] + "\r\n";
+  ItemReader reader(rest);
+  reader.NextText();
+  BulletinPaths paths;
+  paths.ansi = reader.NextText().value_or("");
+  paths.plain = reader.NextText().value_or("");
+  if (paths.ansi.empty() || paths.plain.empty()) {
+    throw BulletinFailure("the configuration file names no bulletin paths after the door's " +
+                          std::to_string(doorLines) + " lines");
+  }
+  return paths;
+}
+
+std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile) {
+  ItemReader reader(playerFile);
+  reader.NextText();
+  const std::optional<double> count = reader.NextNumber();
+  if (!count) throw BulletinFailure("player.dat holds no player count");
+  const size_t listed = *count < 1 ? 0 : std::min(kListed, static_cast<size_t>(*count));
+  std::vector<BulletinEntry> entries;
+  for (size_t i = 0; i < listed; ++i) {
+    BulletinEntry entry;
+    const std::optional<std::string> name = reader.NextText();
+    const std::optional<std::string> date = reader.NextText();
+    const std::optional<double> score = reader.NextNumber();
+    const std::optional<double> days = reader.NextNumber();
+    if (!name || !date || !score || !days) {
+      throw BulletinFailure("player.dat ends before its record " + std::to_string(i + 1));
+    }
+    entry.name = *name;
+    entry.monthScore = *score;
+    entry.daysPlayed = *days;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+std::string ZoneLine(const std::vector<std::string>& values) {
+  std::string line;
+  int column = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    line += values[i];
+    column += static_cast<int>(std::count_if(values[i].begin(), values[i].end(),
+                                             [](unsigned char ch) { return ch >= 32; }));
+    if (i + 1 == values.size()) break;
+    const int blanks = kZoneWidth - column % kZoneWidth;
+    line.append(static_cast<size_t>(blanks), ' ');
+    column += blanks;
+  }
+  return line;
+}
+
+std::string AnsiBulletin(const std::vector<BulletinEntry>& entries) {
+  std::vector<std::string> lines = {
+      "",
+      "",
+      "",
+      "      " + kEsc + "[1;35m" + std::string(27, ' ') + "TOP TEN",
+      "",
+      "      " + kEsc + "[1;31;40m" + std::string(20, ' ') + "-=-=  SCOREBOARD =-=-",
+      "",
+      "      " + kEsc + "[1;34m" + std::string(21, ' ') + "TANDRAL",
+      kEsc + "[1;37;40m",
+      ZoneLine({"", "NAME", "", "    DAYS", "SCORE"}),
+  };
+  const size_t n = std::min(entries.size(), kListed);
+  for (size_t i = 0; i < n; ++i) {
+    const BulletinEntry& e = entries[i];
+    lines.push_back(ZoneLine({"", kEsc + "[1;36;40m" + FitAnsiName(e.name), "",
+                              kEsc + "[0;36m" + Digits(e.daysPlayed),
+                              kEsc + "[1;32m" + NumberText(e.monthScore)}));
+  }
+  for (size_t i = n; i < kAnsiRows; ++i) lines.emplace_back();
+  lines.push_back(kEsc + "[0m");
+  return JoinLines(lines);
+}
+
+std::string PlainBulletin(const std::vector<BulletinEntry>& entries) {
+  std::vector<std::string> lines = {
+      "",
+      "",
+      std::string(33, ' ') + "TOP TEN",
+      "",
+      std::string(26, ' ') + "-=-=  SCOREBOARD =-=-",
+      "",
+      std::string(27, ' ') + "TANDRAL",
+      "",
+      ZoneLine({"", "NAME", "", "  DAYS", " SCORE"}),
+  };
+  const size_t n = std::min(entries.size(), kListed);
+  for (size_t i = 0; i < n; ++i) {
+    const BulletinEntry& e = entries[i];
+    lines.push_back(ZoneLine(
+        {"", FitPlainName(e.name), "", "  " + NumberText(e.daysPlayed), NumberText(e.monthScore)}));
+  }
+  lines.emplace_back();
+  return JoinLines(lines);
+}
+
+void BuildBulletins(const std::string& configPath) {
+  if (configPath.empty()) {
+    throw BulletinFailure("name the door's configuration file: rankbul <configuration file>");
+  }
+  const BulletinPaths paths =
+      ReadBulletinPaths(ReadOrFail(configPath, "cannot read the configuration file " + configPath));
+  const std::vector<BulletinEntry> entries = ReadTopTen(ReadOrFail(
+      "player.dat", "cannot read player.dat in the current directory (run tandinit there first)"));
+  try {
+    ReplaceFile(paths.ansi, AnsiBulletin(entries));
+    ReplaceFile(paths.plain, PlainBulletin(entries));
+  } catch (const FileFailure& failure) {
+    throw BulletinFailure(failure.what());
+  }
+}

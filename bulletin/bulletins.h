@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// rankbul: the month's top ten from player.dat as two bulletins, one in ANSI colour and one
+// plain, at the paths the configuration file names.
+
+// A reason the bulletins cannot be built, told to the sysop in one line.
+struct BulletinFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct BulletinEntry {
+  std::string name;  // as player.dat holds it
+  double daysPlayed = 0;
+  double monthScore = 0;
+};
+
+struct BulletinPaths {
+  std::string ansi;
+  std::string plain;
+};
+
+// The two paths after the door's lines (four, six for a GTUSER.BBS board) and one skipped item.
+BulletinPaths ReadBulletinPaths(std::string_view configuration);
+// The first records of player.dat, at most ten.
+std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile);
+
+// Values laid out in print zones of 14 columns; control characters take no column.
+std::string ZoneLine(const std::vector<std::string>& values);
+
+std::string AnsiBulletin(const std::vector<BulletinEntry>& entries);
+std::string PlainBulletin(const std::vector<BulletinEntry>& entries);
+
+// The whole program: reads the configuration and player.dat in the current directory and
+// writes both bulletins. Raises BulletinFailure.
+void BuildBulletins(const std::string& configPath);
