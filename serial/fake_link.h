@@ -11,8 +11,8 @@
 struct FakeLinkState {
   std::string sent;  // every byte the door wrote
   bool carrier = true;
-  int opens = 0;
-  int closes = 0;
+  int opens = 0;   // links the kit was given
+  int closes = 0;  // links the kit dropped
   bool refuseOpen = false;
   struct Arrival {
     double at;
@@ -25,6 +25,7 @@ struct FakeLinkState {
 class FakeLink : public SerialLink {
  public:
   FakeLink(std::shared_ptr<FakeLinkState> state, FakeMachine& machine);
+  ~FakeLink() override;  // counts as a close
   bool ByteWaiting() override;
   int ReadByte() override;
   bool Write(std::string_view bytes) override;
@@ -38,7 +39,8 @@ class FakeLink : public SerialLink {
 };
 
 // Installs a fake link opener on the kit for the lifetime of the object; `Type` queues caller
-// bytes at a fake-clock time (default: now).
+// bytes at a fake-clock time (default: now). Its destruction closes the kit, disarms the carrier
+// event and puts the default opener back.
 class ScopedFakeLink {
  public:
   explicit ScopedFakeLink(FakeMachine& machine);

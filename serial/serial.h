@@ -34,7 +34,7 @@ class SerialLink {
  public:
   virtual ~SerialLink() = default;
   virtual bool ByteWaiting() = 0;
-  virtual int ReadByte() = 0;  // -1 when none
+  virtual int ReadByte() = 0;                      // -1 when none
   virtual bool Write(std::string_view bytes) = 0;  // false when the carrier is gone
   virtual bool CarrierLost() = 0;
   virtual void FlushInput() = 0;

@@ -1,0 +1,64 @@
+#include "serial/fake_link.h"
+
+#include <algorithm>
+
+FakeLink::FakeLink(std::shared_ptr<FakeLinkState> state, FakeMachine& machine)
+    : state_(std::move(state)), machine_(machine) {}
+
+FakeLink::~FakeLink() {
+  ++state_->closes;
+}
+
+bool FakeLink::ByteWaiting() {
+  return !state_->incoming.empty() && state_->incoming.front().at <= machine_.Clock();
+}
+
+int FakeLink::ReadByte() {
+  if (!ByteWaiting()) return -1;
+  const unsigned char byte = state_->incoming.front().byte;
+  state_->incoming.pop_front();
+  return byte;
+}
+
+bool FakeLink::Write(std::string_view bytes) {
+  if (!state_->carrier) return false;
+  state_->sent.append(bytes);
+  return true;
+}
+
+bool FakeLink::CarrierLost() {
+  return !state_->carrier;
+}
+
+void FakeLink::FlushInput() {
+  while (ByteWaiting()) state_->incoming.pop_front();
+}
+
+ScopedFakeLink::ScopedFakeLink(FakeMachine& machine)
+    : state(std::make_shared<FakeLinkState>()), machine_(machine) {
+  SerialSetLinkOpener([shared = state, &machine](int) -> std::unique_ptr<SerialLink> {
+    if (shared->refuseOpen) return nullptr;
+    ++shared->opens;
+    return std::make_unique<FakeLink>(shared, machine);
+  });
+}
+
+ScopedFakeLink::~ScopedFakeLink() {
+  SerialCarrierEvent(false);
+  SerialSetCarrierHandler(nullptr);
+  SerialClose();
+  SerialSetLinkOpener(nullptr);
+}
+
+void ScopedFakeLink::Type(std::string_view bytes, double at) {
+  if (at < 0) at = machine_.Clock();
+  // Later arrivals stay behind earlier ones whatever order the script gives them in.
+  auto& incoming = state->incoming;
+  auto place = std::upper_bound(incoming.begin(), incoming.end(), at,
+                                [](double t, const FakeLinkState::Arrival& a) { return t < a.at; });
+  for (const char c : bytes) {
+    place = incoming.insert(place, {at, static_cast<unsigned char>(c)});
+    ++place;
+  }
+  if (!bytes.empty()) machine_.AddWake(at);
+}

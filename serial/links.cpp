@@ -1,0 +1,488 @@
+#include "serial/links.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "platform/machine.h"
+
+namespace {
+
+namespace telnet {
+constexpr unsigned char kIac = 255;
+constexpr unsigned char kDont = 254;
+constexpr unsigned char kWill = 251;
+constexpr unsigned char kSb = 250;
+constexpr unsigned char kSe = 240;
+constexpr unsigned char kEcho = 1;
+constexpr unsigned char kSuppressGoAhead = 3;
+}  // namespace telnet
+
+// A caller who takes no byte for this long is treated as gone rather than hanging the door.
+constexpr std::chrono::seconds kWriteStallLimit{60};
+constexpr size_t kReadChunk = 4096;
+constexpr int kReadsPerFill = 16;
+constexpr size_t kBufferLimit = 64 * 1024;  // beyond it bytes wait in the system's buffer
+
+// Removes telnet commands from the caller's input; keeps its state between reads, since a
+// command may be split over two of them.
+class TelnetInput {
+ public:
+  void Filter(std::string_view raw, std::string& out);
+
+ private:
+  enum class State { kData, kAfterCr, kCommand, kOption, kSub, kSubCommand };
+  State state_ = State::kData;
+};
+
+void TelnetInput::Filter(std::string_view raw, std::string& out) {
+  using namespace telnet;
+  for (const char c : raw) {
+    const auto b = static_cast<unsigned char>(c);
+    switch (state_) {
+      case State::kAfterCr:
+        state_ = State::kData;
+        if (b == 0 || b == '\n') break;  // the client's end of line: the door sees the CR only
+        [[fallthrough]];
+      case State::kData:
+        if (b == kIac) {
+          state_ = State::kCommand;
+        } else {
+          out.push_back(c);
+          if (b == '\r') state_ = State::kAfterCr;
+        }
+        break;
+      case State::kCommand:
+        if (b == kIac) {
+          out.push_back(c);
+          state_ = State::kData;
+        } else if (b >= kWill && b <= kDont) {
+          state_ = State::kOption;
+        } else {
+          state_ = b == kSb ? State::kSub : State::kData;
+        }
+        break;
+      case State::kOption:
+        state_ = State::kData;
+        break;
+      case State::kSub:
+        if (b == kIac) state_ = State::kSubCommand;
+        break;
+      case State::kSubCommand:
+        state_ = b == kSe ? State::kData : State::kSub;
+        break;
+    }
+  }
+}
+
+bool IsSocket(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool IsOpen(int fd) {
+  return fd >= 0 && ::fcntl(fd, F_GETFL) >= 0;
+}
+
+bool HasModemLines(int fd) {
+  int bits = 0;
+  return ::ioctl(fd, TIOCMGET, &bits) == 0;
+}
+
+// Raw input and output; character size, parity and speed stay as the board set them.
+void MakeRaw(termios& t) {
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CREAD;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+// A write to a pipe whose reader is gone must fail with EPIPE, not end the program, even when
+// SIGPIPE has its default action: the signal is blocked around the write and a SIGPIPE it
+// caused is taken back before unblocking.
+ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
+  sigset_t pipeSet;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t old;
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  const ssize_t n = ::write(fd, data, size);
+  const int err = errno;
+  if (n < 0 && err == EPIPE && !alreadyPending) {
+    const timespec zero{};
+    while (sigtimedwait(&pipeSet, nullptr, &zero) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return n;
+}
+
+// Non-blocking mode on an inherited descriptor for as long as the link holds it.
+class NonBlockingWhileAttached {
+ public:
+  explicit NonBlockingWhileAttached(int fd) : fd_(fd), saved_(::fcntl(fd, F_GETFL)) {
+    if (saved_ >= 0 && (saved_ & O_NONBLOCK) == 0) {
+      changed_ = ::fcntl(fd_, F_SETFL, saved_ | O_NONBLOCK) == 0;
+    }
+  }
+  ~NonBlockingWhileAttached() {
+    if (changed_) ::fcntl(fd_, F_SETFL, saved_);
+  }
+  NonBlockingWhileAttached(const NonBlockingWhileAttached&) = delete;
+  NonBlockingWhileAttached& operator=(const NonBlockingWhileAttached&) = delete;
+
+ private:
+  int fd_;
+  int saved_;
+  bool changed_ = false;
+};
+
+struct LinkSetup {
+  int in = -1;
+  int out = -1;
+  bool owned = false;  // the link opened the descriptor and closes it; else it only detaches
+  bool telnet = false;
+};
+
+// A link over one descriptor (or an input and an output one): buffered non-blocking reads,
+// writes that deliver every byte, and the carrier taken from DCD where the terminal watches its
+// modem lines, otherwise from hang-up, end of file or a reset.
+class DescriptorLink final : public SerialLink {
+ public:
+  explicit DescriptorLink(const LinkSetup& setup);
+  ~DescriptorLink() override;
+  DescriptorLink(const DescriptorLink&) = delete;
+  DescriptorLink& operator=(const DescriptorLink&) = delete;
+
+  bool ByteWaiting() override;
+  int ReadByte() override;
+  bool Write(std::string_view bytes) override;
+  bool CarrierLost() override;
+  void FlushInput() override;
+  int PollDescriptor() const override { return setup_.in; }
+
+  // Sends bytes as they are, without the telnet doubling (the link's own negotiation).
+  bool SendRaw(std::string_view bytes) { return !CarrierLost() && Deliver(bytes); }
+
+ private:
+  size_t Buffered() const { return pending_.size() - next_; }
+  ssize_t ReadSome(char* data, size_t size);
+  ssize_t SendSome(const char* data, size_t size);
+  void Take(const char* data, size_t size);
+  void Fill();
+  bool Deliver(std::string_view bytes);
+  bool DescriptorHungUp(int fd, short events);
+
+  LinkSetup setup_;
+  bool socketIn_;
+  bool socketOut_;
+  bool terminalOut_;
+  bool watchDcd_;
+  bool gone_ = false;
+  std::string pending_;
+  size_t next_ = 0;
+  TelnetInput telnetInput_;
+  std::unique_ptr<NonBlockingWhileAttached> inMode_;
+  std::unique_ptr<NonBlockingWhileAttached> outMode_;
+};
+
+DescriptorLink::DescriptorLink(const LinkSetup& setup)
+    : setup_(setup),
+      socketIn_(IsSocket(setup.in)),
+      socketOut_(IsSocket(setup.out)),
+      terminalOut_(::isatty(setup.out) == 1),
+      watchDcd_(false) {
+  termios t{};
+  if (::isatty(setup_.in) == 1 && ::tcgetattr(setup_.in, &t) == 0) {
+    watchDcd_ = (t.c_cflag & CLOCAL) == 0 && HasModemLines(setup_.in);
+  }
+  if (!setup_.owned && !socketIn_) inMode_ = std::make_unique<NonBlockingWhileAttached>(setup_.in);
+  if (!setup_.owned && !socketOut_ && setup_.out != setup_.in) {
+    outMode_ = std::make_unique<NonBlockingWhileAttached>(setup_.out);
+  }
+}
+
+DescriptorLink::~DescriptorLink() {
+  outMode_.reset();  // restored in the reverse order, as the two may share their flags
+  inMode_.reset();
+  if (setup_.owned) ::close(setup_.in);
+}
+
+ssize_t DescriptorLink::ReadSome(char* data, size_t size) {
+  if (socketIn_) return ::recv(setup_.in, data, size, MSG_DONTWAIT);
+  return ::read(setup_.in, data, size);
+}
+
+ssize_t DescriptorLink::SendSome(const char* data, size_t size) {
+  if (socketOut_) return ::send(setup_.out, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (terminalOut_) return ::write(setup_.out, data, size);
+  return WriteWithoutSigpipe(setup_.out, data, size);
+}
+
+void DescriptorLink::Take(const char* data, size_t size) {
+  if (next_ > 0 && next_ == pending_.size()) {
+    pending_.clear();
+    next_ = 0;
+  } else if (next_ > kReadChunk) {
+    pending_.erase(0, next_);
+    next_ = 0;
+  }
+  if (setup_.telnet) {
+    telnetInput_.Filter({data, size}, pending_);
+  } else {
+    pending_.append(data, size);
+  }
+}
+
+// Reads what the descriptor has without waiting. End of file, a hang-up (EIO) and a reset end
+// the link; the bytes already read stay readable.
+void DescriptorLink::Fill() {
+  for (int pass = 0; pass < kReadsPerFill && !gone_ && Buffered() < kBufferLimit; ++pass) {
+    pollfd p{setup_.in, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((p.revents & POLLNVAL) != 0) {
+      gone_ = true;
+      return;
+    }
+    char chunk[kReadChunk];
+    const ssize_t n = ReadSome(chunk, sizeof chunk);
+    if (n > 0) {
+      Take(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    gone_ = true;
+    return;
+  }
+}
+
+bool DescriptorLink::DescriptorHungUp(int fd, short events) {
+  pollfd p{fd, events, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  if ((p.revents & (POLLIN | POLLOUT)) != 0 && (p.revents & POLLNVAL) == 0) {
+    return false;  // readable or writable: the read or the write tells
+  }
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0;
+}
+
+bool DescriptorLink::ByteWaiting() {
+  if (Buffered() == 0) Fill();
+  return Buffered() > 0;
+}
+
+int DescriptorLink::ReadByte() {
+  if (!ByteWaiting()) return -1;
+  return static_cast<unsigned char>(pending_[next_++]);
+}
+
+bool DescriptorLink::CarrierLost() {
+  if (gone_) return true;
+  if (watchDcd_) {
+    int bits = 0;
+    if (::ioctl(setup_.in, TIOCMGET, &bits) != 0 || (bits & TIOCM_CAR) == 0) gone_ = true;
+  }
+  if (!gone_) Fill();
+  if (!gone_ && Buffered() >= kBufferLimit) {
+    gone_ = DescriptorHungUp(setup_.in, socketIn_ ? POLLRDHUP : 0);
+  }
+  if (!gone_ && setup_.out != setup_.in) gone_ = DescriptorHungUp(setup_.out, 0);
+  return gone_;
+}
+
+void DescriptorLink::FlushInput() {
+  pending_.clear();
+  next_ = 0;
+  Fill();
+  pending_.clear();
+  next_ = 0;
+}
+
+bool DescriptorLink::Write(std::string_view bytes) {
+  if (CarrierLost()) return false;
+  if (!setup_.telnet) return Deliver(bytes);
+  std::string doubled;
+  doubled.reserve(bytes.size() + 8);
+  for (const char c : bytes) {
+    doubled.push_back(c);
+    if (static_cast<unsigned char>(c) == telnet::kIac) doubled.push_back(c);
+  }
+  return Deliver(doubled);
+}
+
+bool DescriptorLink::Deliver(std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  size_t done = 0;
+  Clock::time_point lastProgress = Clock::now();
+  while (done < bytes.size()) {
+    const ssize_t n = SendSome(bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      lastProgress = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      gone_ = true;  // EPIPE, ECONNRESET, EIO after a hang-up
+      return false;
+    }
+    const auto left = kWriteStallLimit - (Clock::now() - lastProgress);
+    if (left <= Clock::duration::zero()) {
+      gone_ = true;
+      return false;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    pollfd p{setup_.out, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+    if (ready > 0 && (p.revents & POLLOUT) == 0 &&
+        (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      gone_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The terminal of a standard-I/O caller stays raw from the first open to the end of the program:
+// between the close and the reopen of a port refresh a cooked terminal would echo the caller's
+// keys and turn a Ctrl-C into a signal.
+class StdioTerminalMode {
+ public:
+  ~StdioTerminalMode() { Restore(); }
+  void Enter(int fd) {
+    if (active_ && fd == fd_) return;
+    Restore();
+    termios raw{};
+    if (::tcgetattr(fd, &saved_) != 0) return;
+    raw = saved_;
+    MakeRaw(raw);
+    if (::tcsetattr(fd, TCSANOW, &raw) != 0) return;
+    fd_ = fd;
+    active_ = true;
+  }
+  void Restore() {
+    if (!active_) return;
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    active_ = false;
+  }
+
+ private:
+  int fd_ = -1;
+  bool active_ = false;
+  termios saved_{};
+};
+
+StdioTerminalMode& StdioTerminal() {
+  static StdioTerminalMode mode;
+  return mode;
+}
+
+// Character mode is asked for once per connection, not again on every port refresh.
+bool FirstTelnetOpen(int fd) {
+  static std::set<std::pair<dev_t, ino_t>> negotiated;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  return negotiated.insert({st.st_dev, st.st_ino}).second;
+}
+
+// "12" of "fd:12"; -1 when it is not a descriptor number.
+int DescriptorNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int n = 0;
+  for (const char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  MakeRaw(t);
+  t.c_iflag |= IXON | IXOFF;
+  t.c_cflag |= CRTSCTS;
+  t.c_cflag &= ~HUPCL;  // closing the port must not drop the caller
+  if (HasModemLines(fd)) t.c_cflag &= ~CLOCAL;
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DescriptorLink>(LinkSetup{fd, fd, true, false});
+}
+
+std::unique_ptr<SerialLink> OpenDescriptorLink(int fd, bool telnetLink) {
+  if (!IsOpen(fd)) return nullptr;
+  auto link = std::make_unique<DescriptorLink>(LinkSetup{fd, fd, false, telnetLink});
+  if (telnetLink && FirstTelnetOpen(fd)) {
+    using namespace telnet;
+    const char ask[] = {static_cast<char>(kIac),  static_cast<char>(kWill),
+                        static_cast<char>(kEcho), static_cast<char>(kIac),
+                        static_cast<char>(kWill), static_cast<char>(kSuppressGoAhead)};
+    link->SendRaw({ask, sizeof ask});
+  }
+  return link;
+}
+
+std::unique_ptr<SerialLink> OpenStdioLink(int in, int out) {
+  if (!IsOpen(in) || !IsOpen(out)) return nullptr;
+  if (::isatty(in) == 1) StdioTerminal().Enter(in);
+  return std::make_unique<DescriptorLink>(LinkSetup{in, out, false, false});
+}
+
+void RestoreStdioTerminal() {
+  StdioTerminal().Restore();
+}
+
+std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port) {
+  const std::string name = TheMachine().Environment("HINJO_PORT");
+  if (name.empty()) {
+    if (port < 1) return nullptr;
+    return OpenDeviceLink("/dev/ttyS" + std::to_string(port - 1));
+  }
+  if (name.front() == '/') return OpenDeviceLink(name);
+  const std::string upper = Upper(name);
+  if (upper == "STDIO") return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
+  constexpr std::string_view kFd = "FD:";
+  constexpr std::string_view kTelnet = "TELNET:";
+  if (upper.starts_with(kFd)) return OpenDescriptorLink(DescriptorNumber(upper.substr(3)), false);
+  if (upper.starts_with(kTelnet)) {
+    return OpenDescriptorLink(DescriptorNumber(upper.substr(kTelnet.size())), true);
+  }
+  return nullptr;
+}

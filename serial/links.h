@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "serial/serial.h"
+
+// The real transports behind the serial kit. OpenLinkFromEnvironment picks one by HINJO_PORT;
+// each returns null when its link cannot be opened.
+
+// A terminal device the link opens and owns: raw mode, RTS/CTS and XON/XOFF, the speed, data bits
+// and parity left as the board set them, no hang-up on close.
+std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path);
+
+// An inherited descriptor (socket or terminal), used as it is and never closed by the link.
+// With `telnet` the telnet commands in the input are removed and a 255 in the output doubled.
+std::unique_ptr<SerialLink> OpenDescriptorLink(int fd, bool telnet);
+
+// The caller on standard input and output (0 and 1 in the program). An input terminal is put in
+// raw mode, which lasts across the closes and reopens of the port refresh and is undone by
+// RestoreStdioTerminal, run at the latest when the program ends.
+std::unique_ptr<SerialLink> OpenStdioLink(int in, int out);
+void RestoreStdioTerminal();

@@ -1,0 +1,102 @@
+#include "serial/serial.h"
+
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/real_machine.h"
+
+namespace {
+
+struct Kit {
+  std::unique_ptr<SerialLink> link;
+  SerialLinkOpener opener;  // empty: the link named by the environment
+  std::function<void()> handler;
+  bool eventArmed = false;
+};
+
+Kit& TheKit() {
+  static Kit kit;
+  return kit;
+}
+
+bool CarrierGone(SerialLink& link) {
+  return link.CarrierLost() || HangupSignalled();
+}
+
+// The handler usually ends the program by throwing, and it writes to the dead link on the way;
+// the event is disarmed first so that those writes are dropped instead of raising it again.
+void RaiseCarrierEvent() {
+  Kit& kit = TheKit();
+  if (!kit.eventArmed) return;
+  kit.eventArmed = false;
+  const std::function<void()> handler = kit.handler;  // the handler may replace itself
+  if (handler) handler();
+}
+
+}  // namespace
+
+void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long /*speed*/,
+                int /*flowControl*/, int fossil) {
+  Kit& kit = TheKit();
+  SerialClose();
+  kit.link = kit.opener ? kit.opener(port) : OpenLinkFromEnvironment(port);
+  if (fossil == 1) {
+    inOut = kit.link ? kFossilSignature : 0;
+    return;
+  }
+  if (!kit.link) throw DoorError(errnum::kDeviceUnavailable, 0, "device unavailable");
+}
+
+void SerialClose() {
+  std::unique_ptr<SerialLink> dropped = std::move(TheKit().link);
+}
+
+void SerialFlushInput() {
+  Kit& kit = TheKit();
+  if (kit.link) kit.link->FlushInput();
+}
+
+int SerialByteWaiting() {
+  Kit& kit = TheKit();
+  if (!kit.link) return 0;
+  if (kit.link->ByteWaiting()) return 1;
+  if (CarrierGone(*kit.link)) RaiseCarrierEvent();
+  return 0;
+}
+
+int SerialReadByte() {
+  Kit& kit = TheKit();
+  if (!kit.link) return 0;
+  const int byte = kit.link->ReadByte();
+  return byte < 0 ? 0 : byte;
+}
+
+void SerialWriteString(std::string_view bytes) {
+  Kit& kit = TheKit();
+  if (!kit.link || bytes.empty()) return;
+  const bool delivered = kit.link->Write(bytes);
+  if (!delivered || HangupSignalled()) RaiseCarrierEvent();
+}
+
+int SerialCarrierLost() {
+  Kit& kit = TheKit();
+  if (!kit.link) return 0;
+  return CarrierGone(*kit.link) ? 1 : 0;
+}
+
+void SerialSetCarrierHandler(std::function<void()> handler) {
+  TheKit().handler = std::move(handler);
+}
+
+void SerialCarrierEvent(bool on) {
+  TheKit().eventArmed = on;
+}
+
+int SerialPollDescriptor() {
+  Kit& kit = TheKit();
+  return kit.link ? kit.link->PollDescriptor() : -1;
+}
+
+void SerialSetLinkOpener(SerialLinkOpener opener) {
+  TheKit().opener = std::move(opener);
+}
