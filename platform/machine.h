@@ -46,10 +46,13 @@ class LocalConsole {
   // Bytes as glyphs at the cursor in the current attribute (no control meaning).
   void WriteGlyphs(std::string_view bytes);
   void GotoXY(int row, int column);
-  void SetColour(int fg, int bg);  // fg 0-15 (+16 blink), bg 0-7
+  void SetColour(int fg, int bg);       // fg 0-15 (+16 blink), bg 0-7
   void SetWindow(int top, int bottom);  // scroll region
   void ClearWindow();  // blanks the rows of the window in the current colour, cursor home
   void ShowCursor(bool on);
+  // Sends the copy's scroll region, cursor and colour to the terminal again, after something
+  // else (a command shell) used it.
+  void Resync();
 
   int CursorRow() const { return screen_.CursorRow(); }
   int CursorColumn() const { return screen_.CursorColumn(); }
@@ -87,6 +90,10 @@ class Machine {
   virtual int DosMajorVersion() = 0;
   virtual std::string Environment(std::string_view name) = 0;
 };
+
+// The SGR sequence that sets a PC attribute: ESC "[0;" then "1;" when bright, "5;" when
+// blinking, and the ANSI foreground and background.
+std::string AnsiAttribute(unsigned char attr);
 
 // The machine every door operation uses. The program installs the real one, tests a fake one.
 Machine& TheMachine();

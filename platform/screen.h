@@ -38,7 +38,7 @@ class ScreenCopy {
   int CursorColumn() const { return column_; }
   void MoveCursor(int row, int column);
   unsigned char Attribute() const { return attr_; }
-  void SetAttribute(unsigned char attr) { attr_ = attr; }
+  void SetAttribute(unsigned char attr);
   int ScrollTop() const { return top_; }
   int ScrollBottom() const { return bottom_; }
   void SetScrollRegion(int top, int bottom);
@@ -47,10 +47,14 @@ class ScreenCopy {
   const std::array<Cell, kScreenRows * kScreenColumns>& Cells() const { return cells_; }
 
  private:
+  void Step(unsigned char byte);
   void PutChar(unsigned char ch);
   void LineFeed();
+  void ScrollUp();
+  void BlankCells(int row, int from, int to);
   void RunSequence(char final, std::string_view params);
   void ApplySgr(std::string_view params);
+  void UpdateAttribute();
 
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};
   int row_ = 1;
@@ -59,6 +63,7 @@ class ScreenCopy {
   int savedColumn_ = 1;
   int top_ = 1;
   int bottom_ = kScreenRows;
+  bool wrapPending_ = false;  // the last column was written; the next glyph starts a new line
   unsigned char attr_ = 0x07;
   bool bold_ = false;
   bool blink_ = false;
@@ -77,5 +82,6 @@ class Cp437ToUtf8 {
   static std::string Glyph(unsigned char ch);  // one code as a glyph, controls included
 
  private:
+  void Step(unsigned char byte, std::string& out);
   enum class State { Text, Escape, Csi } state_ = State::Text;
 };

@@ -1,0 +1,372 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char kEsc = 27;
+constexpr size_t kMaxParams = 32;  // longer sequences are garbage; keep only their start
+
+// ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white) to PC colours; the
+// table is its own inverse.
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+bool IsControl(unsigned char b) {
+  return b == '\r' || b == '\n' || b == '\b' || b == '\a' || b == '\t';
+}
+
+// The numbers of a parameter text such as "1;31;40"; an empty field is -1 (default).
+std::vector<int> Numbers(std::string_view params) {
+  std::vector<int> numbers;
+  int value = -1;
+  for (const char c : params) {
+    if (c == ';') {
+      numbers.push_back(value);
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 9999);
+    }
+  }
+  numbers.push_back(value);
+  return numbers;
+}
+
+int Param(const std::vector<int>& numbers, size_t index, int fallback) {
+  if (index >= numbers.size() || numbers[index] < 0) return fallback;
+  return numbers[index];
+}
+
+// A count parameter: missing or 0 means 1.
+int Count(const std::vector<int>& numbers) {
+  return std::max(1, Param(numbers, 0, 1));
+}
+
+}  // namespace
+
+ScreenCopy::ScreenCopy() {
+  cells_.fill(Cell{});
+}
+
+void ScreenCopy::Feed(std::string_view bytes) {
+  for (const char c : bytes) Step(static_cast<unsigned char>(c));
+}
+
+void ScreenCopy::Step(unsigned char byte) {
+  switch (state_) {
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+        params_.clear();
+        return;
+      }
+      state_ = State::Text;
+      if (byte == '7') {
+        savedRow_ = row_;
+        savedColumn_ = column_;
+      } else if (byte == '8') {
+        MoveCursor(savedRow_, savedColumn_);
+      }
+      return;
+    case State::Csi:
+      if (byte >= 0x20 && byte <= 0x3F) {
+        if (params_.size() < kMaxParams) params_ += static_cast<char>(byte);
+        return;
+      }
+      state_ = State::Text;
+      if (byte >= 0x40 && byte <= 0x7E) {
+        RunSequence(static_cast<char>(byte), params_);
+        return;
+      }
+      break;  // a stray byte ends the sequence and counts as text
+    case State::Text:
+      break;
+  }
+  switch (byte) {
+    case kEsc:
+      state_ = State::Escape;
+      return;
+    case 0:
+      return;
+    case '\r':
+      column_ = 1;
+      wrapPending_ = false;
+      return;
+    case '\n':
+      LineFeed();
+      return;
+    case '\b':
+      if (column_ > 1) --column_;
+      wrapPending_ = false;
+      return;
+    case '\a':
+      return;
+    case '\t':
+      column_ = std::min(kScreenColumns, (column_ - 1) / 8 * 8 + 9);
+      wrapPending_ = false;
+      return;
+    default:
+      PutChar(byte);
+  }
+}
+
+void ScreenCopy::PutGlyphs(std::string_view bytes) {
+  for (const char c : bytes) PutChar(static_cast<unsigned char>(c));
+}
+
+void ScreenCopy::PutChar(unsigned char ch) {
+  if (wrapPending_) {
+    column_ = 1;
+    LineFeed();
+  }
+  At(row_, column_) = Cell{ch, attr_};
+  if (column_ < kScreenColumns) {
+    ++column_;
+  } else {
+    wrapPending_ = true;
+  }
+}
+
+void ScreenCopy::LineFeed() {
+  wrapPending_ = false;
+  if (row_ == bottom_) {
+    ScrollUp();
+  } else if (row_ < kScreenRows) {
+    ++row_;
+  }
+}
+
+void ScreenCopy::ScrollUp() {
+  auto rowStart = [this](int row) {
+    return cells_.begin() + static_cast<ptrdiff_t>((row - 1) * kScreenColumns);
+  };
+  std::copy(rowStart(top_ + 1), rowStart(bottom_ + 1), rowStart(top_));
+  BlankCells(bottom_, 1, kScreenColumns);
+}
+
+void ScreenCopy::BlankCells(int row, int from, int to) {
+  for (int column = from; column <= to; ++column) At(row, column) = Cell{' ', attr_};
+}
+
+const Cell& ScreenCopy::At(int row, int column) const {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
+    throw std::out_of_range("screen cell " + std::to_string(row) + "," + std::to_string(column));
+  }
+  return cells_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
+}
+
+Cell& ScreenCopy::At(int row, int column) {
+  return const_cast<Cell&>(static_cast<const ScreenCopy&>(*this).At(row, column));
+}
+
+std::string ScreenCopy::RowText(int row) const {
+  return Text(row, 1, kScreenColumns);
+}
+
+std::string ScreenCopy::Text(int row, int from, int count) const {
+  std::string text;
+  for (int column = from; column < from + count && column <= kScreenColumns; ++column) {
+    text += static_cast<char>(At(row, column).ch);
+  }
+  return text;
+}
+
+void ScreenCopy::MoveCursor(int row, int column) {
+  row_ = std::clamp(row, 1, kScreenRows);
+  column_ = std::clamp(column, 1, kScreenColumns);
+  wrapPending_ = false;
+}
+
+void ScreenCopy::SetAttribute(unsigned char attr) {
+  fg_ = attr & 7;
+  bold_ = (attr & 8) != 0;
+  bg_ = (attr >> 4) & 7;
+  blink_ = (attr & 128) != 0;
+  attr_ = attr;
+}
+
+void ScreenCopy::SetScrollRegion(int top, int bottom) {
+  top_ = std::clamp(top, 1, kScreenRows);
+  bottom_ = std::clamp(bottom, top_, kScreenRows);
+}
+
+void ScreenCopy::Clear(int fromRow, int toRow) {
+  for (int row = std::max(1, fromRow); row <= std::min(kScreenRows, toRow); ++row) {
+    BlankCells(row, 1, kScreenColumns);
+  }
+}
+
+void ScreenCopy::RunSequence(char final, std::string_view params) {
+  if (!params.empty() &&
+      (params[0] == '?' || params[0] == '<' || params[0] == '=' || params[0] == '>')) {
+    return;  // private modes such as the cursor's visibility change nothing on the copy
+  }
+  const std::vector<int> n = Numbers(params);
+  // Vertical moves stay inside the scroll region when they start in it.
+  const bool inRegion = row_ >= top_ && row_ <= bottom_;
+  switch (final) {
+    case 'H':
+    case 'f':
+      MoveCursor(std::max(1, Param(n, 0, 1)), std::max(1, Param(n, 1, 1)));
+      return;
+    case 'A':
+      MoveCursor(std::max(row_ - Count(n), inRegion ? top_ : 1), column_);
+      return;
+    case 'B':
+      MoveCursor(std::min(row_ + Count(n), inRegion ? bottom_ : kScreenRows), column_);
+      return;
+    case 'C':
+      MoveCursor(row_, column_ + Count(n));
+      return;
+    case 'D':
+      MoveCursor(row_, column_ - Count(n));
+      return;
+    case 's':
+      savedRow_ = row_;
+      savedColumn_ = column_;
+      return;
+    case 'u':
+      MoveCursor(savedRow_, savedColumn_);
+      return;
+    case 'm':
+      ApplySgr(params);
+      return;
+    case 'J':
+      switch (Param(n, 0, 0)) {
+        case 0:
+          BlankCells(row_, column_, kScreenColumns);
+          Clear(row_ + 1, kScreenRows);
+          return;
+        case 1:
+          Clear(1, row_ - 1);
+          BlankCells(row_, 1, column_);
+          return;
+        case 2:
+          Clear(1, kScreenRows);
+          MoveCursor(1, 1);  // BBS terminals home the cursor on a full clear
+          return;
+      }
+      return;
+    case 'K':
+      switch (Param(n, 0, 0)) {
+        case 0:
+          BlankCells(row_, column_, kScreenColumns);
+          return;
+        case 1:
+          BlankCells(row_, 1, column_);
+          return;
+        case 2:
+          BlankCells(row_, 1, kScreenColumns);
+          return;
+      }
+      return;
+    case 'r': {
+      const int top = std::max(1, Param(n, 0, 1));
+      const int bottom = std::min(kScreenRows, Param(n, 1, kScreenRows));
+      if (top >= bottom) return;
+      SetScrollRegion(top, bottom);
+      MoveCursor(1, 1);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ScreenCopy::ApplySgr(std::string_view params) {
+  for (const int value : Numbers(params)) {
+    if (value <= 0) {
+      fg_ = 7;
+      bg_ = 0;
+      bold_ = false;
+      blink_ = false;
+    } else if (value == 1) {
+      bold_ = true;
+    } else if (value == 5 || value == 6) {
+      blink_ = true;
+    } else if (value == 22) {
+      bold_ = false;
+    } else if (value == 25) {
+      blink_ = false;
+    } else if (value >= 30 && value <= 37) {
+      fg_ = kAnsiToPc[value - 30];
+    } else if (value == 39) {
+      fg_ = 7;
+    } else if (value >= 40 && value <= 47) {
+      bg_ = kAnsiToPc[value - 40];
+    } else if (value == 49) {
+      bg_ = 0;
+    }
+  }
+  UpdateAttribute();
+}
+
+void ScreenCopy::UpdateAttribute() {
+  attr_ = static_cast<unsigned char>(bg_ * 16 + fg_ + (bold_ ? 8 : 0) + (blink_ ? 128 : 0));
+}
+
+// --- CP437 to UTF-8 ---
+
+namespace {
+
+// clang-format off
+constexpr std::string_view kCp437[256] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+// clang-format on
+
+}  // namespace
+
+std::string Cp437ToUtf8::Glyph(unsigned char ch) {
+  return std::string(kCp437[ch]);
+}
+
+std::string Cp437ToUtf8::Convert(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) Step(static_cast<unsigned char>(c), out);
+  return out;
+}
+
+void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
+  switch (state_) {
+    case State::Escape:
+      out += static_cast<char>(byte);
+      state_ = byte == '[' ? State::Csi : State::Text;
+      return;
+    case State::Csi:
+      if (byte >= 0x20 && byte <= 0x7E) {
+        out += static_cast<char>(byte);
+        if (byte >= 0x40) state_ = State::Text;
+        return;
+      }
+      state_ = State::Text;  // a stray byte ends the sequence and counts as text
+      break;
+    case State::Text:
+      break;
+  }
+  if (byte == kEsc) {
+    out += static_cast<char>(byte);
+    state_ = State::Escape;
+  } else if (IsControl(byte)) {
+    out += static_cast<char>(byte);
+  } else if (byte != 0) {
+    out += kCp437[byte];
+  }
+}

@@ -1,0 +1,140 @@
+#include "platform/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LocalTime At(int year, int month, int day, int hour, int minute, int second) {
+  LocalTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  return t;
+}
+
+void ExpectTime(const LocalTime& t, const LocalTime& want) {
+  EXPECT_EQ(t.year, want.year);
+  EXPECT_EQ(t.month, want.month);
+  EXPECT_EQ(t.day, want.day);
+  EXPECT_EQ(t.hour, want.hour);
+  EXPECT_EQ(t.minute, want.minute);
+  EXPECT_EQ(t.second, want.second);
+}
+
+TEST(FakeMachine, StartsOnItsFixedMorning) {
+  FakeMachine machine;
+  ExpectTime(machine.Now(), At(1995, 12, 21, 10, 0, 0));
+  EXPECT_EQ(machine.Now().microsecond, 0);
+  EXPECT_EQ(machine.Clock(), 0);
+}
+
+TEST(FakeMachine, ClockRollsOverIntoTheNextDaysMonthsAndYears) {
+  FakeMachine machine;
+  machine.Advance(14 * 3600 + 0.25);  // midnight and a quarter second
+  ExpectTime(machine.Now(), At(1995, 12, 22, 0, 0, 0));
+  EXPECT_EQ(machine.Now().microsecond, 250000);
+  machine.Advance(11 * 86400 - 1);
+  ExpectTime(machine.Now(), At(1996, 1, 1, 23, 59, 59));
+  machine.SetTime(At(1996, 2, 28, 23, 59, 30));
+  machine.Advance(45);
+  ExpectTime(machine.Now(), At(1996, 2, 29, 0, 0, 15));  // a leap year
+}
+
+TEST(FakeMachine, SetTimeKeepsTheClockSoScriptedEventsStayPut) {
+  FakeMachine machine;
+  machine.Advance(5);
+  machine.AddKey('k', 10);
+  machine.SetTime(At(2001, 3, 4, 23, 59, 58));
+  EXPECT_EQ(machine.Clock(), 5);
+  machine.WaitForInput(60000, -1);
+  EXPECT_EQ(machine.Clock(), 10);
+  ExpectTime(machine.Now(), At(2001, 3, 5, 0, 0, 3));
+  EXPECT_EQ(SecondsOfDay(machine.Now()), 3);
+}
+
+TEST(FakeMachine, WaitJumpsToTheNextScriptedKey) {
+  FakeMachine machine;
+  machine.AddKey('a', 300.5);
+  machine.WaitForInput(1000, -1);
+  EXPECT_EQ(machine.Clock(), 1);  // a whole second passes when nothing comes sooner
+  EXPECT_FALSE(machine.KeyWaiting());
+  EXPECT_EQ(machine.ReadKey(), -1);
+  machine.WaitForInput(1000000, -1);
+  EXPECT_EQ(machine.Clock(), 300.5);
+  ASSERT_TRUE(machine.KeyWaiting());
+  EXPECT_EQ(machine.ReadKey(), 'a');
+  EXPECT_EQ(machine.KeysLeft(), 0);
+}
+
+TEST(FakeMachine, WaitReturnsAtOnceWhenAKeyIsReadable) {
+  FakeMachine machine;
+  machine.AddKey(key::kF10);
+  machine.WaitForInput(5000, -1);
+  EXPECT_EQ(machine.Clock(), 0);
+  EXPECT_EQ(machine.ReadKey(), key::kF10);
+}
+
+TEST(FakeMachine, WaitEndsAtAWakeAndNeverGoesBack) {
+  FakeMachine machine;
+  machine.Advance(10);
+  machine.AddWake(12.5);
+  machine.AddWake(3);  // already past: ends one wait at once
+  machine.WaitForInput(1000, -1);
+  EXPECT_EQ(machine.Clock(), 10);
+  machine.WaitForInput(5000, -1);
+  EXPECT_EQ(machine.Clock(), 12.5);
+  machine.WaitForInput(1000, -1);
+  EXPECT_EQ(machine.Clock(), 13.5);
+}
+
+TEST(FakeMachine, KeysComeOutInTimeOrder) {
+  FakeMachine machine;
+  machine.AddKeys("late", 20);
+  machine.AddKeys("ab", 5);
+  machine.AddKey('c', 5);
+  std::string read;
+  while (machine.KeysLeft() > 0) {
+    machine.WaitForInput(100000, -1);
+    while (machine.KeyWaiting()) read += static_cast<char>(machine.ReadKey());
+  }
+  EXPECT_EQ(read, "abclate");
+  EXPECT_EQ(machine.Clock(), 20);
+}
+
+TEST(FakeMachine, SleepAdvancesAndCountsButIgnoresKeys) {
+  FakeMachine machine;
+  machine.AddKey('x', 0.1);
+  machine.Sleep(2000);
+  machine.Sleep(500);
+  EXPECT_EQ(machine.Clock(), 2.5);
+  EXPECT_EQ(machine.totalSlept, 2.5);
+  EXPECT_TRUE(machine.KeyWaiting());
+}
+
+TEST(FakeMachine, EnvironmentShellAndVersion) {
+  FakeMachine machine;
+  EXPECT_EQ(machine.Environment("PCBDIR"), "");
+  machine.SetEnvironment("PCBDIR", "/bbs/pcb");
+  EXPECT_EQ(machine.Environment("PCBDIR"), "/bbs/pcb");
+  int seen = 0;
+  machine.onShell = [&] { seen = machine.shellRuns; };
+  machine.RunShell();
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(machine.DosMajorVersion(), 7);
+  machine.SetDosMajorVersion(2);
+  EXPECT_EQ(machine.DosMajorVersion(), 2);
+}
+
+TEST(ScopedFakeMachine, IsTheMachineWhileItLives) {
+  ScopedFakeMachine fake;
+  EXPECT_EQ(&TheMachine(), &fake.machine);
+}
+
+TEST(TheMachineDeathTest, WithoutOneInstalledTheProgramStopsLoudly) {
+  EXPECT_DEATH(TheMachine(), "no machine installed");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesInTempDir : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tandral-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(FilesInTempDir, ExactNameWins) {
+  Touch("DOOR.SYS");
+  Touch("door.sys");
+  EXPECT_EQ(FindFileAnyCase("door.sys"), "door.sys");
+  EXPECT_EQ(FindFileAnyCase("DOOR.SYS"), "DOOR.SYS");
+}
+
+TEST_F(FilesInTempDir, OtherCaseInTheSameDirectory) {
+  fs::create_directory("Boards");
+  Touch("Boards/pcboard.sys");
+  EXPECT_EQ(FindFileAnyCase("Boards/PCBOARD.SYS"), "Boards/pcboard.sys");
+  const std::string absolute = (dir_ / "Boards" / "PcBoard.Sys").string();
+  EXPECT_EQ(FindFileAnyCase(absolute), (dir_ / "Boards" / "pcboard.sys").string());
+  Touch("Door.Sys");
+  EXPECT_EQ(FindFileAnyCase("DOOR.SYS"), "Door.Sys");
+}
+
+TEST_F(FilesInTempDir, DirectoryCaseIsKept) {
+  fs::create_directory("Boards");
+  Touch("Boards/door.sys");
+  EXPECT_EQ(FindFileAnyCase("BOARDS/DOOR.SYS"), "BOARDS/DOOR.SYS");
+}
+
+TEST_F(FilesInTempDir, MissingNameComesBackUnchanged) {
+  Touch("door.sys");
+  EXPECT_EQ(FindFileAnyCase("DORINFO1.DEF"), "DORINFO1.DEF");
+  EXPECT_EQ(FindFileAnyCase("nowhere/DOOR.SYS"), "nowhere/DOOR.SYS");
+  EXPECT_EQ(FindFileAnyCase(""), "");
+}
+
+TEST(ErrorNumberFromErrno, MapsToTheProgramsNumbers) {
+  struct Case {
+    int err;
+    int number;
+  };
+  for (const Case& c : {Case{ENOENT, 53}, Case{ENOSPC, 61}, Case{EACCES, 70}, Case{EPERM, 70},
+                        Case{ENOTDIR, 76}, Case{EIO, 57}}) {
+    EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << c.err;
+  }
+}
+
+}  // namespace
