@@ -1,0 +1,16 @@
+#include "door/drop_file_io.h"
+#include "door/drop_files.h"
+#include "door/exit.h"
+#include "door/input.h"
+#include "door/local_screen.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+bool CheckDropFile(const std::string& path, int code) {
+  if (FileExists(FindFileAnyCase(path))) return true;
+  LocalClear();
+  LocalBeep();
+  LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);
+  DelaySecondsOrKey(4);
+  ReportError(code, errnum::kFileNotFound);
+}

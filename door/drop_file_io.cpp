@@ -1,0 +1,106 @@
+#include "door/drop_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "datafiles/text_files.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(int location, const std::string& what) {
+  throw DoorError(ErrorNumberFromErrno(errno), location, what);
+}
+
+off_t RecordOffset(size_t length, long number, int location) {
+  if (number < 1) throw DoorError(63, location, "bad record number");
+  return static_cast<off_t>(number - 1) * static_cast<off_t>(length);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+long long FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines, bool trim,
+                                       int location) {
+  std::string content;
+  try {
+    content = ReadFileOrFail(path);
+  } catch (const FileFailure& failure) {
+    throw DoorError(failure.errorNumber, location, failure.what());
+  }
+  std::vector<std::string> lines = SplitLines(content);
+  if (maxLines > 0) lines.resize(maxLines);
+  if (trim) {
+    for (std::string& line : lines) line = TrimBlanks(line);
+  }
+  return lines;
+}
+
+std::string ReadRecord(const std::string& path, size_t length, long number, int location) {
+  const off_t offset = RecordOffset(length, number, location);
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) Fail(location, "cannot open " + path);
+  std::string image(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t got =
+        ::pread(fd.get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(location, "cannot read " + path);
+    if (got == 0) throw DoorError(errnum::kInputPastEnd, location, "short record in " + path);
+    done += static_cast<size_t>(got);
+  }
+  return image;
+}
+
+void WriteRecord(const std::string& path, size_t length, long number, const std::string& image,
+                 int location) {
+  const off_t offset = RecordOffset(length, number, location);
+  if (image.size() < length) throw DoorError(errnum::kIllegalFunctionCall, location, "no record");
+  const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) Fail(location, "cannot open " + path);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t put =
+        ::pwrite(fd.get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail(location, "cannot write " + path);
+    done += static_cast<size_t>(put);
+  }
+}
+
+void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines, int location) {
+  try {
+    ReplaceFile(path, JoinLines(lines));
+  } catch (const FileFailure& failure) {
+    throw DoorError(failure.errorNumber, location, failure.what());
+  }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/caller_record.h"
+#include "platform/errors.h"
+#include "platform/fake_machine.h"
+
+// A fresh caller record and fake machine in an empty temporary directory that is the working
+// directory of the test; the drop-file fixtures are copied in as needed.
+class DropTest : public ::testing::Test {
+ protected:
+  DropTest() {
+    Caller() = CallerRecord{};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tandral-drop-" + std::to_string(::getpid()) + "-" + std::to_string(Counter()++));
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~DropTest() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+    Caller() = CallerRecord{};
+  }
+
+  // The path of a file in the test's directory.
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(TANDRAL_TEST_DATA) + "/drop/" + name);
+  }
+  // Copies a fixture into the test's directory, under another name when given.
+  std::string Copy(const std::string& fixture, const std::string& as = "") const {
+    const std::string path = Path(as.empty() ? fixture : as);
+    WriteFile(path, Fixture(fixture));
+    return path;
+  }
+  // Copies the fixture and makes it the caller's drop file.
+  std::string UseDropFile(const std::string& fixture, const std::string& as = "") const {
+    const std::string path = Copy(fixture, as);
+    Caller().dropFilePath = path;
+    return path;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  // Lines ended by CR LF; a last piece without its CR LF is a line too.
+  static std::vector<std::string> Lines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < content.size()) {
+      const size_t end = content.find("\r\n", from);
+      if (end == std::string::npos) {
+        lines.push_back(content.substr(from));
+        break;
+      }
+      lines.push_back(content.substr(from, end - from));
+      from = end + 2;
+    }
+    return lines;
+  }
+  static std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+  }
+  std::string ErrorLog() const { return ReadFile(Path("HINJO.ERR")); }
+
+  // How a piece of door code ended: the ProgramEnd code, or nullopt when it returned.
+  static std::optional<int> EndCode(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return std::nullopt;
+  }
+  // The DoorError a piece of door code raised; nullopt when it raised none.
+  static std::optional<DoorError> ErrorOf(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const DoorError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
+
+  std::string LocalRow(int row) { return fake.machine.Console().Screen().RowText(row); }
+  void SetClock(int hour, int minute) {
+    LocalTime t = fake.machine.Now();
+    t.hour = hour;
+    t.minute = minute;
+    t.second = 0;
+    fake.machine.SetTime(t);
+  }
+
+  ScopedFakeMachine fake;
+
+ private:
+  static int& Counter() {
+    static int n = 0;
+    return n;
+  }
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+};
