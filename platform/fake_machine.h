@@ -50,6 +50,7 @@ class FakeMachine : public Machine {
   bool KeyWaiting() override;
   int ReadKey() override;
   FakeConsole& Console() override { return console_; }
+  const FakeConsole& Console() const { return console_; }
   void RunShell() override;
   int DosMajorVersion() override { return dosMajor_; }
   std::string Environment(std::string_view name) override;
