@@ -7,7 +7,7 @@
 #include "platform/files.h"
 
 bool CheckDropFile(const std::string& path, int code) {
-  if (FileExists(FindFileAnyCase(path))) return true;
+  if (RegularFileExists(FindFileAnyCase(path))) return true;
   LocalClear();
   LocalBeep();
   LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);

@@ -37,12 +37,12 @@ off_t RecordOffset(size_t length, long number, int location) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+bool RegularFileExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-long long FileSize(const std::string& path) {
+long long RegularFileSize(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<long long>(info.st_size);

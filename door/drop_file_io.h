@@ -9,9 +9,9 @@
 // the file found in any case.
 
 // True when the path names an existing regular file.
-bool FileExists(const std::string& path);
+bool RegularFileExists(const std::string& path);
 // The file's size in bytes; -1 when it does not exist.
-long long FileSize(const std::string& path);
+long long RegularFileSize(const std::string& path);
 
 // The lines of a text file (CR LF or LF ends a line, Ctrl-Z ends the file), at most
 // `maxLines` of them and padded with empty lines to exactly that many; each trimmed of

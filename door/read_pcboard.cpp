@@ -146,7 +146,7 @@ void ReadUsersSys() {
   // A missing USERS.SYS is reported as a missing drop file, never created empty.
   CheckDropFile(c.dropFilePath, droploc::kUsersSys);
   const std::string pcboardSys = FindFileAnyCase(ReplaceEnd(c.dropFilePath, 9, "PCBOARD.SYS"));
-  if (FileSize(pcboardSys) < static_cast<long long>(pcbsys::kLength)) PcboardSysUnreadable();
+  if (RegularFileSize(pcboardSys) < static_cast<long long>(pcbsys::kLength)) PcboardSysUnreadable();
   c.pcboardSysImage = ReadRecord(pcboardSys, pcbsys::kLength, 1, droploc::kUsersSys);
   TakeSpeeds();
   ConvertPcboardSys(false);

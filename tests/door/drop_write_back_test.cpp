@@ -86,6 +86,17 @@ TEST_F(WriteBackTest, TheFileFoundInAnyCaseIsTheOneRewritten) {
   EXPECT_EQ(Lines(ReadFile(Path("door.sys")))[18], "35");
 }
 
+TEST_F(WriteBackTest, AFailedWriteIsReportedWithTheFormatsCode) {
+  std::filesystem::create_directories(Path("node1"));
+  Caller().dropFilePath = Copy("DORINFO1.DEF", "node1/DORINFO1.DEF");
+  ReadDorinfoDef();
+  std::filesystem::remove_all(Path("node1"));
+  const std::optional<DoorError> error = ErrorOf(WriteDorinfoDef);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->number, 0);
+  EXPECT_EQ(error->location, 40);
+}
+
 TEST_F(WriteBackTest, DoorSysKeepsTheLengthTheBoardWrote) {
   struct Case {
     size_t linesRead;
