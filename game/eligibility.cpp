@@ -1,0 +1,118 @@
+#include <cstdlib>
+#include <string>
+
+#include "datafiles/text_files.h"
+#include "door/caller_record.h"
+#include "door/file_display.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/game.h"
+#include "game/play.h"
+#include "game/player_files.h"
+
+namespace {
+
+// The month's length, worked out once when play is entered.
+int& MonthDays() {
+  static int days = 31;
+  return days;
+}
+
+// The position of the caller's record, 0 when the caller has none yet.
+int FindPlayer(const PlayerTable& table, const std::string& name) {
+  const int count = static_cast<int>(table.count);
+  for (int i = 1; i <= count && i <= static_cast<int>(table.records.size()); ++i) {
+    if (table.records[i - 1].name == name) return i;
+  }
+  return 0;
+}
+
+int AddPlayer(PlayerTable& table, const std::string& name, const std::string& today) {
+  const int count = static_cast<int>(table.count);
+  table.records.resize(static_cast<size_t>(count));
+  table.records.push_back(PlayerRecord{name, today, 0, 0});
+  table.count = static_cast<float>(count + 1);
+  return count + 1;
+}
+
+void CentredNotice(const char* text, int fg) {
+  DoorCls(0);
+  DoorPrint(text, fg, 0, 0, 0, 10, 0, 0, 1, 0, 0);
+  WaitAnyKey(22);
+}
+
+// A yes/no prompt between days and hands: only "N" says no; a time-out says yes.
+bool CallerGoesOn(const char* prompt, int fg) {
+  DoorInput(1, 60, 0, 0, 1, prompt, fg, 0, 18, 50, 0);
+  DoorClearArea(18, 50, 23, 0);
+  return UpperKey() != "N";
+}
+
+// A month's days are used up: also when the count is above the month, as when a visit that
+// began on the last day of a longer month enters play after midnight.
+bool MonthUsedUp(const PlayerRecord& player) {
+  return player.daysPlayed >= static_cast<float>(MonthDays());
+}
+
+}  // namespace
+
+int DaysInMonth() {
+  const int month = std::atoi(TodayText().substr(0, 2).c_str());
+  if (month == 2) return 28;
+  if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
+  return 31;
+}
+
+void EnterPlay() {
+  GameState& game = Game();
+  const std::string name = StoredName(Caller().fullName);
+  const std::string today = TodayText();
+  const int found = FindPlayer(game.table, name);
+  if (found != 0) {
+    game.currentPlayer = found;
+    PlayerRecord& player = CurrentPlayerRecord();
+    if (player.lastPlayDate == today) {
+      CentredNotice("Sorry, You've Already Played Today", 10);
+      LeaveGame();
+    }
+    player.lastPlayDate = today;
+  } else {
+    game.currentPlayer = AddPlayer(game.table, name, today);
+  }
+  SavePlayerFile();
+  MonthDays() = DaysInMonth();
+  PlayerRecord& player = CurrentPlayerRecord();
+  if (MonthUsedUp(player)) {
+    CentredNotice("Your Turns Are All Played For The Month", 12);
+    MainMenu();
+  }
+  DoorCls(0);
+  DisplayFile("table.ans", 0, 1);
+  DoorPrint(player.name, 15, 0, 0, 0, 5, 11, 0, 0, 0, 0);
+  DoorPrint(NumberText(player.monthScore), 14, 0, 0, 0, 9, 19, 0, 0, 0, 0);
+  PlayDays();
+}
+
+void PlayDays() {
+  const GameState& game = Game();
+  const int days = static_cast<int>(game.makeupDays) + 1;
+  for (int day = 1; day <= days; ++day) {
+    PlayerRecord& player = CurrentPlayerRecord();
+    if (MonthUsedUp(player)) break;
+    if (day > 1 && !CallerGoesOn("Make-Up Day? (Y/N) ", 14)) break;
+    player.daysPlayed += 1;
+    const int hands = static_cast<int>(game.handsPerDay);
+    bool declined = false;
+    for (int hand = 1; hand <= hands && !declined; ++hand) {
+      if (hand > 1 && !CallerGoesOn("Another Hand? (Y/N) ", 31)) {
+        declined = true;
+        break;
+      }
+      PlayHand(static_cast<int>(player.daysPlayed), hand);
+    }
+    if (declined) break;
+  }
+  SavePlayerFile();
+  ShowScores();
+  LeaveGame();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "game/hand_rules.h"
+
+// One hand on the screen: the steps of PlayHand on its HandState.
+
+// The key the caller gave, upper-cased; empty for Enter.
+std::string UpperKey();
+
+// Moves the cursor there and shows nothing: the answer to a key that does nothing.
+void ParkCursor(int row, int col);
+
+void DealRow(HandState& hand);
+// True when this was the 48th discard, which ends the hand.
+bool DiscardTop(HandState& hand);
+void MoveToEmptyPile(HandState& hand);
+
+// Scores the discard just made; true for the 48th.
+bool ScoreDiscard(HandState& hand);
+PlayerRecord& CurrentPlayerRecord();
+
+// PlayHand around a deal already loaded: the board and panel first, then the deal's hand.
+void StartBoard(int daysPlayed, int hand);
+HandState OpenHand(const Deal& deal, int hand);
+void RunPlayLoop(HandState& hand);
+// One key of the play loop, upper-cased; true when it ended the hand.
+bool ActOnKey(HandState& hand, const std::string& key);
+void PlayLoadedHand(int daysPlayed, int hand, const Deal& deal);

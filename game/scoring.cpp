@@ -1,0 +1,25 @@
+#include "door/input.h"
+#include "door/output.h"
+#include "game/board.h"
+#include "game/play.h"
+
+PlayerRecord& CurrentPlayerRecord() {
+  return Game().table.records.at(static_cast<size_t>(Game().currentPlayer - 1));
+}
+
+bool ScoreDiscard(HandState& hand) {
+  const int n = ++hand.discards;
+  const float points = static_cast<float>(DiscardPoints(n));
+  PlayerRecord& player = CurrentPlayerRecord();
+  player.monthScore += points;
+  Game().visitPoints += points;
+  const bool won = n == kWinningDiscards;
+  if (won) {
+    for (int row = 3; row <= 9; ++row) DoorClearArea(row, 44, 30, 0);
+    DoorPrint("%{*{ BONUS = 1000 %{*{", 15, 0, 0, 0, 5, 52, 0, 0, 0, 1);
+    DelaySeconds(3);
+  }
+  WritePanelNumber(player.monthScore, 9, 19, 14);
+  WritePanelNumber(Game().visitPoints, 7, 19, 14);
+  return won;
+}
