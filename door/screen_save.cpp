@@ -1,12 +1,88 @@
 #include "door/screen_save.h"
 
-// Placeholder until the screen save is built.
-SavedScreen SaveScreen(int /*page*/, int /*fast*/) { return {}; }
-void RepaintScreen(const SavedScreen& /*buffer*/) {}
-int PackAttribute(int fg, int bg) { return ((bg & 15) * 16) + (fg & 15) + ((fg & 16) != 0 ? 128 : 0); }
+#include <string>
+
+#include "door/banner_font.h"
+#include "door/output.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct Colours {
+  int fg = 7;
+  int bg = 0;
+  int blink = 0;
+  bool operator==(const Colours&) const = default;
+};
+
+Colours ColoursOf(const Cell& cell) {
+  Colours colours;
+  UnpackAttribute(cell.attr, colours.fg, colours.bg);
+  if (colours.fg > 15) {
+    colours.fg -= 16;
+    colours.blink = 1;
+  }
+  return colours;
+}
+
+}  // namespace
+
+SavedScreen SaveScreen(int /*page*/, int /*fast*/) {
+  return TheMachine().Console().Screen().Cells();
+}
+
+void RepaintScreen(const SavedScreen& buffer) {
+  DoorCls(0);
+  std::string run;
+  Colours previous = ColoursOf(buffer[0]);
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = buffer[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
+      const Colours colours = ColoursOf(cell);
+      if (colours == previous) {
+        run += static_cast<char>(cell.ch);
+      } else {
+        DoorPrint(run, previous.fg, previous.bg, previous.blink);
+        DoorPrint(std::string(1, static_cast<char>(cell.ch)), colours.fg, colours.bg,
+                  colours.blink);
+        run.clear();
+      }
+      previous = colours;
+    }
+    DoorPrint(run, previous.fg, previous.bg, previous.blink, 0, 0, 0, row < 23 ? 1 : 0);
+    run.clear();
+  }
+}
+
+int PackAttribute(int fg, int bg) {
+  return (bg & 15) * 16 + (fg & 15) + ((fg & 16) != 0 ? 128 : 0);
+}
+
 void UnpackAttribute(int attribute, int& fg, int& bg) {
   fg = (attribute & 15) + ((attribute & 128) != 0 ? 16 : 0);
   bg = (attribute / 16) & 7;
 }
-void BigBanner(std::string_view /*text*/, std::string_view /*fill*/, int /*row*/, int /*col*/,
-               int /*attribute*/) {}
+
+void BigBanner(std::string_view text, std::string_view fill, int row, int col, int attribute) {
+  const std::string block(1, fill.empty() ? '\xdb' : fill.front());
+  int fg = 0;
+  int bg = 0;
+  UnpackAttribute(attribute, fg, bg);
+  LocalConsole& console = TheMachine().Console();
+  console.SetColour(fg, bg);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const GlyphRows& glyph = BannerGlyph(static_cast<unsigned char>(text[i]));
+    const int left = col + static_cast<int>(i) * 8;
+    for (int line = 0; line < 8; ++line) {
+      const int y = row + line;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int x = left + bit;
+        if ((glyph[static_cast<size_t>(line)] & (0x80 >> bit)) == 0) continue;
+        if (y < 1 || y > kScreenRows || x < 1 || x > kScreenColumns) continue;
+        console.GotoXY(y, x);
+        console.WriteGlyphs(block);
+      }
+    }
+  }
+  console.SetColour(15, 0);
+}

@@ -1,6 +1,105 @@
 #include "door/sysop_keys.h"
 
-// Placeholder until the sysop keys are built: extended keys are ignored.
-void SysopKey(int /*keyCode*/) {}
-void SysopChat() {}
-void SysopShell() {}
+#include "door/caller_record.h"
+#include "door/exit.h"
+#include "door/status_line.h"
+#include "platform/machine.h"
+
+namespace {
+
+int16_t Toggled(int16_t flag) {
+  return flag == -1 ? 0 : -1;
+}
+
+// A toggle shows its new state on the help line at once.
+void ShowToggle(int16_t& flag) {
+  flag = Toggled(flag);
+  Caller().helpLineShown = 0;
+  HelpLine();
+}
+
+void ToggleLocalDisplay() {
+  CallerRecord& c = Caller();
+  LocalConsole& console = TheMachine().Console();
+  if (c.localDisplay != 0) {
+    c.localDisplay = 0;
+    console.SetWindow(1, 25);
+    console.SetColour(7, 0);
+    console.ClearWindow();
+    console.GotoXY(1, 1);
+    console.ShowCursor(false);
+    return;
+  }
+  c.localDisplay = -1;
+  console.SetWindow(24, 25);
+  console.SetColour(0, 7);
+  console.ClearWindow();
+  console.SetColour(7, 0);
+  console.SetWindow(1, 23);
+  console.GotoXY(1, 1);
+  console.ShowCursor(true);
+  StatusLine();
+}
+
+// Alt-X and Alt-N tell a PCBoard what to do after this caller; a second press takes it back.
+void ToggleExitRequest(const char* request) {
+  CallerRecord& c = Caller();
+  if (c.dropFileKind != 1 && c.dropFileKind != 2) return;
+  c.exitRequest = c.exitRequest == request ? " " : request;
+  if (c.localDisplay == -1) StatusLine();
+}
+
+}  // namespace
+
+void SysopKey(int keyCode) {
+  CallerRecord& c = Caller();
+  switch (keyCode) {
+    case key::kUp:
+      c.minutesDeducted = static_cast<int16_t>(c.minutesDeducted - 5);
+      StatusLine();
+      return;
+    case key::kDown:
+      c.minutesDeducted = static_cast<int16_t>(c.minutesDeducted + 5);
+      StatusLine();
+      return;
+    case key::kLeft:
+      c.securityLevel -= 1;
+      StatusLine();
+      return;
+    case key::kRight:
+      c.securityLevel += 1;
+      StatusLine();
+      return;
+    case key::kHome:
+      HelpLine();
+      return;
+    case key::kF3:
+      ShowToggle(c.printerOn);
+      return;
+    case key::kF4:
+      ShowToggle(c.pageOn);
+      return;
+    case key::kF7:
+      ShowToggle(c.alarmOn);
+      return;
+    case key::kF5:
+      SysopShell();
+      return;
+    case key::kF8:
+      DoorExit("Y");
+    case key::kF9:
+      ToggleLocalDisplay();
+      return;
+    case key::kF10:
+      if (c.chatActive == 0) SysopChat();
+      return;
+    case key::kAltX:
+      ToggleExitRequest("X");
+      return;
+    case key::kAltN:
+      ToggleExitRequest("N");
+      return;
+    default:
+      return;
+  }
+}
