@@ -8,6 +8,9 @@ struct RealMachineOptions {
   // Standard input and output carry the caller (HINJO_PORT=stdio): no local console or
   // keyboard on them then.
   bool stdioIsCallerLink = false;
+  // Where the local keyboard and console are looked for (tests give a pseudo-terminal).
+  int keyboardFd = 0;
+  int consoleFd = 1;
 };
 
 // The machine the program runs on. While it lives, the local terminal (when there is one) is

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+// Turns the bytes a terminal sends for its keys into the keyboard's codes: character codes, and
+// the extended codes of namespace key for arrows, Home, F1-F10, Alt-X and Alt-N. A lone Esc can
+// only be told from the start of a sequence by time: the reader calls NoMoreBytes when nothing
+// followed it for a moment.
+class KeyDecoder {
+ public:
+  void Feed(unsigned char byte);
+  void Feed(std::string_view bytes);
+  void NoMoreBytes();
+
+  bool HasKey() const { return !keys_.empty(); }
+  int NextKey();                                         // -1 when none is ready
+  bool Incomplete() const { return !pending_.empty(); }  // part of a sequence is held
+
+ private:
+  void Finish(char final);
+  void Restart(unsigned char byte);
+
+  std::string pending_;  // the sequence so far, from its Esc
+  std::deque<int> keys_;
+};

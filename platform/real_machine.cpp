@@ -1,0 +1,309 @@
+#include "platform/real_machine.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/key_decoder.h"
+
+namespace {
+
+// Reached from signal handlers, so plain data only.
+volatile sig_atomic_t hangupSeen = 0;
+volatile sig_atomic_t keyboardRaw = 0;    // standard input is in raw mode; saved holds its modes
+volatile sig_atomic_t terminalShown = 0;  // the console is a terminal
+volatile sig_atomic_t keyboardFd = -1;
+volatile sig_atomic_t consoleFd = -1;
+struct termios savedModes;
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGSEGV, SIGABRT};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+struct sigaction previousFatal[kFatalCount];
+struct sigaction previousHangup;
+struct sigaction previousPipe;
+
+// Colours off, whole-screen scroll region, cursor shown, and the prompt below the status line.
+constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
+constexpr int kEscWaitMs = 50;
+
+void WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Safe inside a signal handler.
+void RestoreTerminal() {
+  if (keyboardRaw) tcsetattr(keyboardFd, TCSANOW, &savedModes);
+  keyboardRaw = 0;
+  if (terminalShown) WriteAll(consoleFd, kTerminalRestore, sizeof kTerminalRestore - 1);
+  terminalShown = 0;
+}
+
+extern "C" void OnHangup(int) {
+  hangupSeen = 1;
+}
+
+extern "C" void OnFatalSignal(int signal, siginfo_t* info, void*) {
+  const int saved = errno;
+  RestoreTerminal();
+  for (int i = 0; i < kFatalCount; ++i) {
+    if (kFatalSignals[i] == signal) sigaction(signal, &previousFatal[i], nullptr);
+  }
+  // A real fault repeats on return and reaches the previous handler with its own details.
+  if (signal != SIGSEGV || info == nullptr || info->si_code <= 0) raise(signal);
+  errno = saved;
+}
+
+void InstallSignals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnHangup;  // no SA_RESTART: a waiting poll wakes up
+  sigaction(SIGHUP, &action, &previousHangup);
+
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+
+  struct sigaction fatal {};
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO;
+  for (int i = 0; i < kFatalCount; ++i) {
+    sigaction(kFatalSignals[i], nullptr, &previousFatal[i]);
+    // A signal the board had us ignore (a door started in the background) stays ignored.
+    if (previousFatal[i].sa_handler == SIG_IGN && (previousFatal[i].sa_flags & SA_SIGINFO) == 0) {
+      continue;
+    }
+    sigaction(kFatalSignals[i], &fatal, nullptr);
+  }
+}
+
+void RemoveSignals() {
+  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
+  sigaction(SIGHUP, &previousHangup, nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+}
+
+termios RawModes(const termios& cooked) {
+  termios raw = cooked;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// Asks the locale for its codeset without leaving it set: character classes of a non-ASCII
+// locale would change how the door upper-cases CP437 text.
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  std::string codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return codeset == "UTF-8" || codeset == "UTF8";
+}
+
+// The sysop's terminal, or (fd -1) nothing but the screen copy.
+class TerminalConsole : public LocalConsole {
+ public:
+  TerminalConsole(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
+  void Send(std::string_view bytes) { Emit(bytes); }
+
+ protected:
+  void Emit(std::string_view bytes) override {
+    if (fd_ >= 0) WriteAll(fd_, bytes.data(), bytes.size());
+  }
+  bool Utf8() const override { return utf8_; }
+
+ private:
+  int fd_;
+  bool utf8_;
+};
+
+class RealMachine : public Machine {
+ public:
+  explicit RealMachine(const RealMachineOptions& options)
+      : keyboard_(!options.stdioIsCallerLink && isatty(options.keyboardFd) ? options.keyboardFd
+                                                                           : -1),
+        consoleFd_(!options.stdioIsCallerLink && isatty(options.consoleFd) ? options.consoleFd
+                                                                           : -1),
+        console_(consoleFd_, consoleFd_ >= 0 && LocaleIsUtf8()) {
+    keyboardFd = keyboard_;
+    consoleFd = consoleFd_;
+    InstallSignals();
+    if (keyboard_ >= 0 && tcgetattr(keyboard_, &savedModes) == 0) {
+      raw_ = RawModes(savedModes);
+      keyboardRaw = 1;
+      tcsetattr(keyboard_, TCSANOW, &raw_);
+    }
+    terminalShown = consoleFd_ >= 0 ? 1 : 0;
+    console_.SetWindow(1, 23);
+  }
+
+  ~RealMachine() override {
+    RestoreTerminal();
+    RemoveSignals();
+  }
+
+  RealMachine(const RealMachine&) = delete;
+  RealMachine& operator=(const RealMachine&) = delete;
+
+  LocalTime Now() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    LocalTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = std::min(local.tm_sec, 59);  // a leap second reads as the one before
+    t.microsecond = static_cast<int>(now.tv_nsec / 1000);
+    return t;
+  }
+
+  void WaitForInput(int ms, int fd) override {
+    Pump();
+    if (decoder_.HasKey()) return;
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (keyboard_ >= 0) fds[count++] = pollfd{keyboard_, POLLIN, 0};
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+    poll(fds, count, ms < 0 ? 0 : ms);  // a signal (hang-up) ends the wait early
+    Pump();
+  }
+
+  void Sleep(int ms) override {
+    timespec left{ms / 1000, (ms % 1000) * 1000000L};
+    while (ms > 0 && nanosleep(&left, &left) != 0 && errno == EINTR && !hangupSeen) {
+    }
+  }
+
+  bool KeyWaiting() override {
+    Pump();
+    return decoder_.HasKey();
+  }
+
+  int ReadKey() override {
+    Pump();
+    return decoder_.NextKey();
+  }
+
+  LocalConsole& Console() override { return console_; }
+
+  void RunShell() override {
+    // Only a sysop at the local terminal gets a shell, never whoever is on the caller's link.
+    if (keyboard_ < 0) return;
+    std::string shell = Environment("SHELL");
+    if (shell.empty()) shell = "/bin/sh";
+    if (consoleFd_ >= 0) console_.Send("\x1b[r\x1b[?25h");
+    tcsetattr(keyboard_, TCSANOW, &savedModes);
+
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldInt {};
+    struct sigaction oldQuit {};
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    const pid_t child = fork();
+    if (child == 0) {
+      for (const int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGABRT, SIGHUP, SIGPIPE}) {
+        signal(s, SIG_DFL);
+      }
+      if (keyboard_ != STDIN_FILENO) dup2(keyboard_, STDIN_FILENO);
+      if (consoleFd_ >= 0 && consoleFd_ != STDOUT_FILENO) {
+        dup2(consoleFd_, STDOUT_FILENO);
+        dup2(consoleFd_, STDERR_FILENO);
+      }
+      char* argv[] = {shell.data(), nullptr};
+      execvp(argv[0], argv);
+      _exit(127);
+    }
+    if (child > 0) {
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    tcsetattr(keyboard_, TCSANOW, &raw_);
+    console_.Resync();
+  }
+
+  int DosMajorVersion() override { return 7; }
+
+  std::string Environment(std::string_view name) override {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value != nullptr ? value : "";
+  }
+
+ private:
+  // Moves whatever the keyboard has sent into the decoder without blocking, except for the
+  // short wait that tells a lone Esc from the start of a key's sequence.
+  void Pump() {
+    ReadAvailable(0);
+    while (keyboard_ >= 0 && decoder_.Incomplete()) {
+      if (!ReadAvailable(kEscWaitMs)) decoder_.NoMoreBytes();
+    }
+  }
+
+  // True when bytes were read within `ms`.
+  bool ReadAvailable(int ms) {
+    bool got = false;
+    while (keyboard_ >= 0) {
+      pollfd fd{keyboard_, POLLIN, 0};
+      const int ready = poll(&fd, 1, got ? 0 : ms);
+      if (ready < 0 && errno == EINTR) return got;
+      if (ready <= 0) return got;
+      char bytes[256];
+      const ssize_t n = read(keyboard_, bytes, sizeof bytes);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return got;
+      if (n <= 0) {  // the terminal went away: no more local keys
+        keyboard_ = -1;
+        decoder_.NoMoreBytes();
+        return got;
+      }
+      decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)));
+      got = true;
+    }
+    return got;
+  }
+
+  int keyboard_;
+  int consoleFd_;
+  termios raw_{};
+  TerminalConsole console_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> MakeRealMachine(const RealMachineOptions& options) {
+  return std::make_unique<RealMachine>(options);
+}
+
+bool HangupSignalled() {
+  return hangupSeen != 0;
+}

@@ -1,0 +1,156 @@
+#include "platform/real_machine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The sysop's terminal is a pseudo-terminal whose master side the test holds.
+class OnAPseudoTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    options_.keyboardFd = slave_;
+    options_.consoleFd = slave_;
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  bool Canonical() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return (modes.c_lflag & ICANON) != 0;
+  }
+  // What the terminal received, read until `until` shows up (or two seconds pass).
+  std::string Received(const std::string& until) {
+    std::string got;
+    while (got.find(until) == std::string::npos) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 2000) <= 0) break;
+      char bytes[512];
+      const ssize_t n = read(master_, bytes, sizeof bytes);
+      if (n <= 0) break;
+      got.append(bytes, static_cast<size_t>(n));
+    }
+    return got;
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  RealMachineOptions options_;
+};
+
+TEST_F(OnAPseudoTerminal, RawModeAndRegionWhileTheMachineLives) {
+  ASSERT_TRUE(Canonical());
+  {
+    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+    EXPECT_FALSE(Canonical());
+    EXPECT_NE(Received("\x1b[1;23r").find("\x1b[1;23r"), std::string::npos);
+    EXPECT_EQ(machine->Console().Screen().ScrollBottom(), 23);
+  }
+  EXPECT_TRUE(Canonical());
+  const std::string restore = Received("\x1b[?25h");
+  EXPECT_NE(restore.find("\x1b[r"), std::string::npos);
+  EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(OnAPseudoTerminal, CallerOnStandardIoMeansNoLocalTerminal) {
+  options_.stdioIsCallerLink = true;
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+  EXPECT_TRUE(Canonical());
+  machine->Console().Write("not for the caller");
+  EXPECT_EQ(machine->Console().Screen().Text(1, 1, 7), "not for");
+  Type("x");
+  EXPECT_FALSE(machine->KeyWaiting());
+}
+
+TEST_F(OnAPseudoTerminal, KeysAreDecodedAndTheConsoleReachesTheTerminal) {
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+  Received("\x1b[1;23r");
+  Type("\x1b[Aq\x1b[21~\x7f");
+  std::vector<int> keys;
+  while (keys.size() < 4) {
+    machine->WaitForInput(2000, -1);
+    if (!machine->KeyWaiting()) break;
+    while (machine->KeyWaiting()) keys.push_back(machine->ReadKey());
+  }
+  EXPECT_EQ(keys, (std::vector<int>{key::kUp, 'q', key::kF10, 8}));
+  machine->Console().Write("\x1b[2;3H\x03\r\n");
+  // The pty's output side is raw too: the line end arrives as sent.
+  EXPECT_NE(Received("♥\r\n").find("\x1b[2;3H♥\r\n"), std::string::npos);
+}
+
+TEST_F(OnAPseudoTerminal, FatalSignalRestoresTheTerminal) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(Canonical());
+  EXPECT_NE(Received("\x1b[?25h").find("\x1b[r"), std::string::npos);
+}
+
+TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
+  char dir[] = "/tmp/tandral-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string script = std::string(dir) + "/shell";
+  const std::string seen = std::string(dir) + "/seen";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nstty -a > " << seen << "\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const char* previous = std::getenv("SHELL");
+  const std::string kept = previous != nullptr ? previous : "";
+  setenv("SHELL", script.c_str(), 1);
+  {
+    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+    machine->RunShell();
+    EXPECT_FALSE(Canonical());
+  }
+  if (previous != nullptr) {
+    setenv("SHELL", kept.c_str(), 1);
+  } else {
+    unsetenv("SHELL");
+  }
+  std::ifstream in(seen);
+  const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RealMachine, ClockReadsTheLocalTime) {
+  RealMachineOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options);
+  const LocalTime t = machine->Now();
+  EXPECT_GE(t.year, 2020);
+  EXPECT_GE(t.month, 1);
+  EXPECT_LE(t.month, 12);
+  EXPECT_LT(SecondsOfDay(t), 86400);
+  EXPECT_EQ(machine->DosMajorVersion(), 7);
+  EXPECT_FALSE(HangupSignalled());
+}
+
+}  // namespace
