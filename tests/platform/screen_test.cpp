@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct CursorCase {
   int row;
   int column;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CursorMoves : public testing::TestWithParam<CursorCase> {};
 
@@ -56,6 +61,10 @@ struct AttributeCase {
   std::string bytes;
   int attr;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Colours : public testing::TestWithParam<AttributeCase> {};
 
