@@ -1,0 +1,526 @@
+#include "serial/links.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/fake_machine.h"
+#include "platform/real_machine.h"
+#include "serial/fake_link.h"
+#include "serial/serial.h"
+
+namespace {
+
+constexpr int kPatienceMs = 2000;  // only for a real descriptor's moment, never for timing
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string out;
+  for (const int c : codes) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// Reads `count` bytes from the caller's side of a descriptor.
+std::string ReadExactly(int fd, size_t count) {
+  std::string got;
+  while (got.size() < count) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kPatienceMs) <= 0) break;
+    char chunk[256];
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, count - got.size()));
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+// Reads `count` bytes through the kit.
+std::string KitRead(size_t count) {
+  std::string got;
+  while (got.size() < count) {
+    if (SerialByteWaiting() != 0) {
+      got.push_back(static_cast<char>(SerialReadByte()));
+      continue;
+    }
+    pollfd p{SerialPollDescriptor(), POLLIN, 0};
+    if (::poll(&p, 1, kPatienceMs) <= 0) break;
+  }
+  return got;
+}
+
+// What the kit has for the door right now.
+std::string KitDrain() {
+  std::string got;
+  while (SerialByteWaiting() != 0) got.push_back(static_cast<char>(SerialReadByte()));
+  return got;
+}
+
+// A SIGPIPE with its default action for the lifetime of the object: a write that raised it
+// would end the test program.
+class DefaultSigpipe {
+ public:
+  DefaultSigpipe() { old_ = ::signal(SIGPIPE, SIG_DFL); }
+  ~DefaultSigpipe() { ::signal(SIGPIPE, old_); }
+
+ private:
+  sighandler_t old_;
+};
+
+class LinkTest : public ::testing::Test {
+ protected:
+  ~LinkTest() override {
+    SerialCarrierEvent(false);
+    SerialSetCarrierHandler(nullptr);
+    SerialClose();
+    SerialSetLinkOpener(nullptr);
+    RestoreStdioTerminal();
+    for (const int fd : fds_) ::close(fd);
+  }
+  int Keep(int fd) {
+    fds_.push_back(fd);
+    return fd;
+  }
+  void Forget(int fd) {
+    std::erase(fds_, fd);
+    ::close(fd);
+  }
+  void UsePort(const std::string& value) { fake.machine.SetEnvironment("HINJO_PORT", value); }
+  void OpenUart() {
+    int irq = 0;
+    SerialOpen(1, irq, 0, 0, 0, 3, 0);
+  }
+  int OpenFossil() {
+    int answer = 0;
+    SerialOpen(1, answer, 0, 0, 0, 3, 1);
+    return answer;
+  }
+  void CountCarrierEvents() {
+    SerialSetCarrierHandler([this] {
+      ++raised;
+      SerialWriteString("notice");
+    });
+    SerialCarrierEvent(true);
+  }
+  // A connected socket pair: the link's end and the caller's end.
+  std::pair<int, int> Sockets() {
+    int sv[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    return {Keep(sv[0]), Keep(sv[1])};
+  }
+  // A pseudo-terminal: the caller's master and the slave the door gets.
+  std::pair<int, int> Pty() {
+    int master = -1;
+    int slave = -1;
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    return {Keep(master), Keep(slave)};
+  }
+
+  ScopedFakeMachine fake;
+  int raised = 0;
+
+ private:
+  std::vector<int> fds_;
+};
+
+// A terminal device (a pseudo-terminal's slave named by path).
+
+TEST_F(LinkTest, DeviceIsRawWithFlowControlAndNoHangupOnClose) {
+  auto [master, slave] = Pty();
+  UsePort(::ttyname(slave));
+  OpenUart();
+  termios t{};
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0U);
+  EXPECT_EQ(t.c_oflag & OPOST, 0U);
+  EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP), 0U);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+  EXPECT_NE(t.c_cflag & CRTSCTS, 0U);
+  EXPECT_EQ(t.c_cflag & HUPCL, 0U);
+
+  // No CR/LF translation either way, no echo back to the caller, every code passes.
+  const std::string typed = Bytes({'a', '\r', 'b', '\n', 3, 26, 0xFF, 0x80});
+  WriteAll(master, typed);
+  EXPECT_EQ(KitRead(typed.size()), typed);
+  const std::string shown = Bytes({'x', '\n', 'y', '\r', '\n', 0xFF, 0x1B, '['});
+  SerialWriteString(shown);
+  EXPECT_EQ(ReadExactly(master, shown.size()), shown);
+  EXPECT_EQ(SerialCarrierLost(), 0);
+}
+
+TEST_F(LinkTest, DeviceHangupIsALostCarrierAndRaisesTheEventOnce) {
+  auto [master, slave] = Pty();
+  UsePort(::ttyname(slave));
+  OpenUart();
+  Forget(slave);
+  CountCarrierEvents();
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  Forget(master);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+  SerialWriteString("hello?");
+  SerialWriteString("anyone?");
+  EXPECT_EQ(raised, 1);
+}
+
+TEST_F(LinkTest, DeviceSurvivesThePortRefresh) {
+  auto [master, slave] = Pty();
+  UsePort(::ttyname(slave));
+  OpenUart();
+  SerialCarrierEvent(false);
+  SerialClose();
+  OpenUart();
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  WriteAll(master, "k");
+  EXPECT_EQ(KitRead(1), "k");
+  SerialWriteString("ok");
+  EXPECT_EQ(ReadExactly(master, 2), "ok");
+}
+
+TEST_F(LinkTest, LinksThatCannotOpen) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tandral-serial-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "plain-file") << "not a terminal";
+  const std::string names[] = {(dir / "no-such-tty").string(),
+                               (dir / "plain-file").string(),
+                               "fd:",
+                               "fd:x1",
+                               "fd:999",
+                               "telnet:",
+                               "nonsense",
+                               "stdio-ish"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    UsePort(name);
+    EXPECT_EQ(OpenFossil(), 0);
+    EXPECT_EQ(SerialCarrierLost(), 0);
+    EXPECT_EQ(SerialPollDescriptor(), -1);
+    try {
+      OpenUart();
+      ADD_FAILURE() << "no DoorError";
+    } catch (const DoorError& e) {
+      EXPECT_EQ(e.number, errnum::kDeviceUnavailable);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(LinkTest, FossilAnswerForALinkThatOpens) {
+  auto [mine, theirs] = Sockets();
+  UsePort("FD:" + std::to_string(mine));
+  EXPECT_EQ(OpenFossil(), 0x1954);
+  EXPECT_EQ(SerialPollDescriptor(), mine);
+}
+
+// An inherited socket.
+
+TEST_F(LinkTest, SocketCarriesBytesBothWaysUnchanged) {
+  auto [mine, theirs] = Sockets();
+  UsePort("fd:" + std::to_string(mine));
+  OpenUart();
+  const std::string typed = Bytes({'q', 0xFF, 0xFB, 1, '\r', 0, '\n'});
+  WriteAll(theirs, typed);
+  EXPECT_EQ(KitRead(typed.size()), typed);
+  const std::string shown = Bytes({0xFF, 'z', '\r', '\n'});
+  SerialWriteString(shown);
+  EXPECT_EQ(ReadExactly(theirs, shown.size()), shown);
+}
+
+TEST_F(LinkTest, SocketPeerCloseIsSeenOnTheFirstCheck) {
+  auto [mine, theirs] = Sockets();
+  UsePort("fd:" + std::to_string(mine));
+  OpenUart();
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  Forget(theirs);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+}
+
+TEST_F(LinkTest, BytesSentBeforeTheHangupAreStillRead) {
+  auto [mine, theirs] = Sockets();
+  UsePort("fd:" + std::to_string(mine));
+  OpenUart();
+  CountCarrierEvents();
+  WriteAll(theirs, "bye");
+  Forget(theirs);
+  EXPECT_EQ(KitDrain(), "bye");
+  EXPECT_EQ(raised, 1);  // the waiting-check that found nothing more found the carrier gone
+}
+
+TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
+  DefaultSigpipe sigpipe;
+  struct Case {
+    const char* name;
+    bool close;  // else the peer only stops reading
+  };
+  for (const Case c : {Case{"peer closed", true}, Case{"peer stopped reading", false}}) {
+    SCOPED_TRACE(c.name);
+    raised = 0;
+    auto [mine, theirs] = Sockets();
+    UsePort("fd:" + std::to_string(mine));
+    OpenUart();
+    CountCarrierEvents();
+    if (c.close) {
+      Forget(theirs);
+    } else {
+      ASSERT_EQ(::shutdown(theirs, SHUT_RD), 0);
+    }
+    SerialWriteString("are you there?");
+    SerialWriteString("still?");
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(SerialCarrierLost(), 1);
+  }
+}
+
+TEST_F(LinkTest, RefreshDetachesAndReattachesTheSameDescriptor) {
+  auto [mine, theirs] = Sockets();
+  UsePort("fd:" + std::to_string(mine));
+  OpenUart();
+  SerialCarrierEvent(false);
+  SerialClose();
+  EXPECT_GE(::fcntl(mine, F_GETFD), 0);
+  WriteAll(theirs, "typed in the gap");
+  OpenUart();
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  EXPECT_EQ(KitRead(16), "typed in the gap");
+  SerialWriteString("back");
+  EXPECT_EQ(ReadExactly(theirs, 4), "back");
+}
+
+// A telnet socket.
+
+class TelnetTest : public LinkTest {
+ protected:
+  const std::string kCharacterMode = Bytes({255, 251, 1, 255, 251, 3});
+
+  // Opens telnet on a fresh socket pair and consumes the link's own negotiation.
+  int OpenTelnet() {
+    auto [mine, theirs] = Sockets();
+    UsePort("telnet:" + std::to_string(mine));
+    OpenUart();
+    EXPECT_EQ(ReadExactly(theirs, kCharacterMode.size()), kCharacterMode);
+    return theirs;
+  }
+};
+
+TEST_F(TelnetTest, CommandsAreRemovedFromTheInput) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    std::string door;
+  };
+  const Case cases[] = {
+      {"plain text", "abc", "abc"},
+      {"doubled 255", Bytes({'a', 255, 255, 'b'}), Bytes({'a', 255, 'b'})},
+      {"will, wont, do, dont",
+       Bytes({255, 251, 1, 'x', 255, 252, 3, 255, 253, 24, 255, 254, 31, 'y'}), "xy"},
+      {"negotiation of option 255", Bytes({255, 253, 255, 'k'}), "k"},
+      {"subnegotiation", Bytes({255, 250, 24, 0, 'V', 'T', '1', '0', '0', 255, 240, 'o', 'k'}),
+       "ok"},
+      {"255 inside a subnegotiation", Bytes({255, 250, 31, 255, 255, 0, 80, 255, 240, 'z'}), "z"},
+      {"two-byte commands", Bytes({255, 241, 'a', 255, 249, 'b', 255, 244, 'c'}), "abc"},
+      {"CR NUL", Bytes({'\r', 0, 'x'}), "\rx"},
+      {"CR LF", "\r\ny", "\ry"},
+      {"CR CR LF", "\r\r\n", "\r\r"},
+      {"CR then text", "\ra", "\ra"},
+      {"CR then a doubled 255", Bytes({'\r', 255, 255}), Bytes({'\r', 255})},
+      {"LF alone", "a\nb", "a\nb"},
+      {"NUL alone", Bytes({'a', 0, 'b'}), Bytes({'a', 0, 'b'})},
+  };
+  for (const bool split : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (split ? ", a byte per read" : ""));
+      const int caller = OpenTelnet();
+      const std::string raw = c.raw + ".";  // the dot marks the end of the case
+      std::string got;
+      if (split) {
+        for (const char b : raw) {
+          WriteAll(caller, std::string_view(&b, 1));
+          got += KitDrain();
+        }
+      } else {
+        WriteAll(caller, raw);
+        got = KitDrain();
+      }
+      EXPECT_EQ(got, c.door + ".");
+      SerialClose();
+    }
+  }
+}
+
+TEST_F(TelnetTest, A255InTheOutputIsDoubled) {
+  const int caller = OpenTelnet();
+  SerialWriteString(Bytes({'a', 255, 'b', 255, 255}));
+  EXPECT_EQ(ReadExactly(caller, 8), Bytes({'a', 255, 255, 'b', 255, 255, 255, 255}));
+}
+
+TEST_F(TelnetTest, CharacterModeIsAskedForOncePerConnection) {
+  const int caller = OpenTelnet();  // the first open asks
+  SerialCarrierEvent(false);
+  SerialClose();
+  OpenUart();
+  SerialWriteString("k");
+  EXPECT_EQ(ReadExactly(caller, 1), "k");
+}
+
+TEST_F(TelnetTest, PeerCloseIsALostCarrier) {
+  const int caller = OpenTelnet();
+  CountCarrierEvents();
+  Forget(caller);
+  EXPECT_EQ(SerialByteWaiting(), 0);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+}
+
+// Standard input and output (the descriptors injected).
+
+class StdioTest : public LinkTest {
+ protected:
+  struct Pipe {
+    int read;
+    int write;
+  };
+  std::pair<Pipe, Pipe> Pipes() {
+    int in[2];
+    int out[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(out), 0);
+    return {Pipe{Keep(in[0]), Keep(in[1])}, Pipe{Keep(out[0]), Keep(out[1])}};
+  }
+  void OpenStdio(int in, int out) {
+    SerialSetLinkOpener([in, out](int) { return OpenStdioLink(in, out); });
+    OpenUart();
+  }
+};
+
+TEST_F(StdioTest, CallersTerminalIsRawUntilRestored) {
+  auto [master, slave] = Pty();
+  termios before{};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  ASSERT_NE(before.c_lflag & ECHO, 0U);
+  OpenStdio(slave, slave);
+
+  termios t{};
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), 0U);
+  EXPECT_EQ(t.c_oflag & OPOST, 0U);
+  EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0U);
+  EXPECT_NE(::fcntl(slave, F_GETFL) & O_NONBLOCK, 0);
+
+  const std::string typed = Bytes({'\r', 3, 'q', 0xFF});
+  WriteAll(master, typed);
+  EXPECT_EQ(KitRead(typed.size()), typed);
+  SerialWriteString("a\r\nb\n");
+  EXPECT_EQ(ReadExactly(master, 5), "a\r\nb\n");
+
+  // The port refresh leaves the terminal raw; the descriptor's own flags come back.
+  SerialClose();
+  EXPECT_EQ(::fcntl(slave, F_GETFL) & O_NONBLOCK, 0);
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(t.c_lflag & ECHO, 0U);
+  RestoreStdioTerminal();
+  ASSERT_EQ(::tcgetattr(slave, &t), 0);
+  EXPECT_EQ(t.c_lflag, before.c_lflag);
+  EXPECT_EQ(t.c_oflag, before.c_oflag);
+  EXPECT_EQ(t.c_iflag, before.c_iflag);
+}
+
+TEST_F(StdioTest, TerminalHangupIsALostCarrier) {
+  auto [master, slave] = Pty();
+  OpenStdio(slave, slave);
+  CountCarrierEvents();
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  Forget(master);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+  SerialWriteString("x");
+  EXPECT_EQ(SerialByteWaiting(), 0);
+  EXPECT_EQ(raised, 1);
+}
+
+TEST_F(StdioTest, PipesCarryBytesAndEndAtEndOfInput) {
+  auto [in, out] = Pipes();
+  OpenStdio(in.read, out.write);
+  WriteAll(in.write, "hi");
+  EXPECT_EQ(KitDrain(), "hi");
+  SerialWriteString("shown");
+  EXPECT_EQ(ReadExactly(out.read, 5), "shown");
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  WriteAll(in.write, "last");
+  Forget(in.write);
+  EXPECT_EQ(KitDrain(), "last");
+  EXPECT_EQ(SerialCarrierLost(), 1);
+}
+
+TEST_F(StdioTest, AGoneReaderRaisesTheEventWithoutSigpipe) {
+  DefaultSigpipe sigpipe;
+  auto [in, out] = Pipes();
+  OpenStdio(in.read, out.write);
+  CountCarrierEvents();
+  Forget(out.read);
+  SerialWriteString("to nobody");
+  SerialWriteString("again");
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(SerialCarrierLost(), 1);
+}
+
+TEST(ScopedFakeLinkTest, PutsTheDefaultOpenerBackWhenItEnds) {
+  ScopedFakeMachine fake;
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  fake.machine.SetEnvironment("HINJO_PORT", "fd:" + std::to_string(sv[0]));
+  int word = 0;
+  std::shared_ptr<FakeLinkState> state;
+  {
+    ScopedFakeLink link(fake.machine);
+    state = link.state;
+    SerialOpen(1, word, 0, 0, 0, 3, 0);
+    EXPECT_EQ(SerialPollDescriptor(), -1);
+  }
+  EXPECT_EQ(state->opens, 1);
+  EXPECT_EQ(state->closes, 1);
+  SerialOpen(1, word, 0, 0, 0, 3, 0);
+  EXPECT_EQ(SerialPollDescriptor(), sv[0]);
+  SerialClose();
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+// SIGHUP sticks for the whole program, so it is sent in a child process of its own.
+TEST(HangupSignalTest, IsALostCarrierOnAnyLink) {
+  EXPECT_EXIT(
+      {
+        RealMachineOptions options;
+        options.stdioIsCallerLink = true;
+        const std::unique_ptr<Machine> machine = MakeRealMachine(options);
+        InstallMachine(machine.get());
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
+        SerialSetLinkOpener([&](int) { return OpenDescriptorLink(sv[0], false); });
+        int irq = 0;
+        SerialOpen(1, irq, 0, 0, 0, 3, 0);
+        int raised = 0;
+        SerialSetCarrierHandler([&] { ++raised; });
+        SerialCarrierEvent(true);
+        const bool heldBefore = SerialCarrierLost() == 0;
+        ::raise(SIGHUP);
+        const bool lostAfter = SerialCarrierLost() == 1;
+        SerialWriteString("x");
+        std::_Exit(heldBefore && lostAfter && raised == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
