@@ -22,7 +22,7 @@ namespace {
 
 // Reached from signal handlers, so plain data only.
 volatile sig_atomic_t hangupSeen = 0;
-volatile sig_atomic_t keyboardRaw = 0;    // standard input is in raw mode; saved holds its modes
+volatile sig_atomic_t keyboardRaw = 0;    // the keyboard is in raw mode; savedModes holds its own
 volatile sig_atomic_t terminalShown = 0;  // the console is a terminal
 volatile sig_atomic_t keyboardFd = -1;
 volatile sig_atomic_t consoleFd = -1;
@@ -49,10 +49,10 @@ void WriteAll(int fd, const char* bytes, size_t size) {
 
 // Safe inside a signal handler.
 void RestoreTerminal() {
-  if (keyboardRaw) tcsetattr(keyboardFd, TCSANOW, &savedModes);
-  keyboardRaw = 0;
   if (terminalShown) WriteAll(consoleFd, kTerminalRestore, sizeof kTerminalRestore - 1);
   terminalShown = 0;
+  if (keyboardRaw) tcsetattr(keyboardFd, TCSANOW, &savedModes);
+  keyboardRaw = 0;
 }
 
 extern "C" void OnHangup(int) {
