@@ -110,6 +110,21 @@ TEST_F(OnAPseudoTerminal, FatalSignalRestoresTheTerminal) {
   EXPECT_NE(Received("\x1b[?25h").find("\x1b[r"), std::string::npos);
 }
 
+TEST_F(OnAPseudoTerminal, HangupIsRecordedNotFatal) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+    raise(SIGHUP);
+    raise(SIGPIPE);
+    _exit(HangupSignalled() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
   char dir[] = "/tmp/tandral-shell-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
