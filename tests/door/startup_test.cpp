@@ -1,0 +1,185 @@
+#include "door/startup.h"
+
+#include <gmock/gmock.h>
+
+#include "door/exit.h"
+#include "door_fixture.h"
+#include "platform/errors.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class StartupTest : public DoorFixture {
+ protected:
+  int Run(const std::vector<std::string>& arguments) {
+    return RunDoorProgram([&] { DoorStartup(arguments); });
+  }
+  std::string LocalScreen() {
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += LocalRow(row) + "\n";
+    return all;
+  }
+};
+
+struct CommandLineCase {
+  std::vector<std::string> arguments;
+  std::string configPath;
+  bool local;
+  bool fossil;
+  int irq;
+};
+
+TEST_F(StartupTest, CommandLineOptions) {
+  machine().SetEnvironment("IRQ", "7");
+  const CommandLineCase cases[] = {
+      {{"DOOR.CFG", "LOCAL"}, "DOOR.CFG", true, false, 0},
+      {{"door.cfg", "/fd", "/5"}, "door.cfg", false, true, 0},
+      {{"door.cfg", "/5", "/fd"}, "door.cfg", false, true, 5},
+      {{"DOOR.CFG", "*%IRQ%"}, "DOOR.CFG", false, false, 7},
+      {{"  door.cfg", "local"}, "door.cfg", true, false, 0},
+      // A path is never mistaken for an option.
+      {{"/usr/local/bbs/tandral.cfg"}, "/usr/local/bbs/tandral.cfg", false, false, 0},
+      {{"/fdoors/tandral.cfg"}, "/fdoors/tandral.cfg", false, false, 0},
+      {{"LOCAL"}, "LOCAL", true, false, 0},
+      {{}, "", false, false, 0},
+  };
+  for (const CommandLineCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.configPath, c.configPath);
+    EXPECT_EQ(line.local, c.local) << c.configPath;
+    EXPECT_EQ(line.fossil, c.fossil) << c.configPath;
+    EXPECT_EQ(line.irq, c.irq) << c.configPath;
+  }
+}
+
+TEST_F(StartupTest, TokensInTheDropFilePathKeepTheRestOfItsCase) {
+  machine().SetEnvironment("PCBDRIVE", "C:");
+  machine().SetEnvironment("PCBDIR", "/bbs/Node");
+  machine().SetEnvironment("PCBNODE", "3");
+  EXPECT_EQ(ExpandDropFilePath("%pcbdrive%%pcbdir%/PCBOARD.SYS"), "C:/bbs/Node/PCBOARD.SYS");
+  EXPECT_EQ(ExpandDropFilePath("/bbs/node%PCBNODE%/door.sys"), "/bbs/node3/door.sys");
+  EXPECT_EQ(ExpandDropFilePath("/a/%PCBNODE%/%PCBNODE%/door.sys"), "/a/3/%PCBNODE%/door.sys");
+  EXPECT_EQ(ExpandDropFilePath("/a/%WCNODEID%/door.sys"), "/a//door.sys");
+}
+
+TEST_F(StartupTest, LocalVisitFillsTheRecordWithoutReadingAnyFile) {
+  EXPECT_EQ(Run({"DOOR.CFG", "LOCAL"}), 0);
+  const CallerRecord& c = Caller();
+  EXPECT_EQ(c.fullName, "SysOp");
+  EXPECT_EQ(c.firstName, "SysOp");
+  EXPECT_EQ(c.bbsName, "Local");
+  EXPECT_EQ(c.minutesLeft, 999);
+  EXPECT_EQ(c.timesOn, 1);
+  EXPECT_EQ(c.comPort, 1);
+  EXPECT_EQ(c.node, 1);
+  EXPECT_EQ(c.localMode, 1);
+  EXPECT_EQ(c.localDisplay, -1);
+  EXPECT_EQ(c.ansiEnabled, -1);
+  EXPECT_EQ(c.colourEnabled, -1);
+  EXPECT_EQ(c.connectSpeed, "LOCAL");
+  EXPECT_EQ(c.portSpeed, "LOCAL");
+  EXPECT_EQ(c.dropFileKind, 0);
+  EXPECT_EQ(c.lastCallDate, "122195");
+  EXPECT_EQ(c.callStartClock, "10:00");
+  EXPECT_EQ(c.callStartMinute, 600);
+  EXPECT_EQ(link.state->opens, 0);
+  EXPECT_TRUE(ConfigRemainder().empty());
+}
+
+TEST_F(StartupTest, NoConfigurationPathShowsTheBannerAndEnds) {
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_THAT(LocalRow(20), HasSubstr("No Configuration file has been specified!"));
+  EXPECT_EQ(LocalRow(20).find("No Configuration"), 19U);
+  EXPECT_TRUE(link.state->sent.empty());
+}
+
+TEST_F(StartupTest, UnknownDropFileNameGivesTheConfigurationError) {
+  WriteFile("door.cfg", Lines({"/bbs/EXITINFO.BBS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  const std::string screen = LocalScreen();
+  EXPECT_THAT(screen, HasSubstr("Configuration error!  You must specify the path to one of the "
+                                "following:"));
+  EXPECT_THAT(screen, HasSubstr("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"));
+  EXPECT_THAT(screen, HasSubstr("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS"));
+  EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+}
+
+TEST_F(StartupTest, MissingDropFileIsLoggedWithTheReadersLocation) {
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_THAT(LocalScreen(), HasSubstr("File not found"));
+  EXPECT_THAT(ReadFile("HINJO.ERR"),
+              ::testing::MatchesRegex("Hinjo: ERROR #  53  in Line 30  ON 12-21-1995 AT "
+                                      "10:00:0[0-9]\r\n"));
+}
+
+TEST_F(StartupTest, MissingOrShortConfigurationGoesToTheErrorReporter) {
+  EXPECT_EQ(Run({"nothere.cfg"}), 0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  53  in Line 0 "));
+  std::filesystem::remove("HINJO.ERR");
+  WriteFile("short.cfg", Lines({"/bbs/DOOR.SYS", "Board", "Grace"}));
+  EXPECT_EQ(Run({"short.cfg"}), 0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  62  in Line 0 "));
+}
+
+TEST_F(StartupTest, DoorSysVisitOpensTheLinkAndHandsOverTheGameItems) {
+  WriteFile("DOOR.SYS", Lines({"COM2:", "2400", "8", "4", "19200", "Y", "N", "N", "N",
+                               "Ada Lovelace", "London"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/door.sys", " The Card Table ", "Grace", "Hopper",
+                               "0", "a.ans", "a.txt", "2", "1"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  const CallerRecord& c = Caller();
+  EXPECT_EQ(c.bbsName, "The Card Table");
+  EXPECT_EQ(c.sysopName, "Grace Hopper");
+  EXPECT_EQ(c.fullName, "Ada Lovelace");
+  EXPECT_EQ(c.firstName, "Ada");
+  EXPECT_EQ(c.localMode, 0);
+  EXPECT_EQ(c.comPort, 2);
+  EXPECT_EQ(link.state->opens, 1);
+  EXPECT_EQ(ConfigRemainder(), "0\r\na.ans\r\na.txt\r\n2\r\n1\r\n");
+}
+
+TEST_F(StartupTest, ComZeroIsLocalUnlessTheBoardNamesTheLink) {
+  WriteFile("DOOR.SYS", Lines({"COM0:", "0", "8", "1", "0", "Y", "N", "N", "N", "Ada"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(Caller().localMode, 1);
+  EXPECT_EQ(link.state->opens, 0);
+
+  Caller() = CallerRecord{};
+  machine().SetEnvironment("HINJO_PORT", "stdio");
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(Caller().localMode, 0);
+  EXPECT_EQ(Caller().connectSpeed, "LOCAL");
+  EXPECT_EQ(link.state->opens, 1);
+}
+
+TEST_F(StartupTest, FossilModeWithoutAnswerSaysSoAndExits) {
+  WriteFile("DOOR.SYS", Lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", "Ada"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  link.state->refuseOpen = true;
+  EXPECT_EQ(Run({"door.cfg", "/FD"}), 0);
+  EXPECT_EQ(Caller().useFossil, 1);
+  EXPECT_NE(Caller().fossilStatus, 0x1954);
+  EXPECT_THAT(LocalRow(10), HasSubstr("Fossil driver not initialized!"));
+}
+
+TEST_F(StartupTest, UartModeLinkThatCannotOpenIsDeviceUnavailable) {
+  WriteFile("DOOR.SYS", Lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", "Ada"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  link.state->refuseOpen = true;
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  68 "));
+}
+
+TEST_F(StartupTest, OldDosEndsThroughTheExitWithoutWriteBack) {
+  machine().SetDosMajorVersion(2);
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_THAT(machine().Console().emitted,
+              HasSubstr("This program requires the use of DOS 3.x and above!!"));
+  // No drop file was read, so the exit has nothing to write back and says so.
+  EXPECT_THAT(LocalScreen(), HasSubstr("Error writing System File!!"));
+}
+
+}  // namespace
