@@ -1,0 +1,119 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "datafiles/text_files.h"
+#include "door/exit.h"
+#include "door/output.h"
+#include "game/game.h"
+#include "game/player_files.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int kCards = 52;
+constexpr int kMonthDays = 31;
+
+struct Suit {
+  char character;
+  int colour;
+};
+constexpr std::array<Suit, 4> kSuits = {{{6, 0}, {3, 4}, {4, 4}, {5, 0}}};
+constexpr std::array<const char*, 13> kFaces = {"2", "3",  "4", "5", "6", "7", "8",
+                                                "9", "10", "J", "Q", "K", "A"};
+
+std::string DealFileName(long long number) {
+  return std::to_string(number) + ".crd";
+}
+
+// Last month's set goes, whatever its numbers: every "*.crd" here and nothing else.
+void DeleteDealFiles() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".crd") || entry.is_directory(error)) continue;
+    fs::remove(entry.path(), error);
+  }
+}
+
+std::string DealFileText(const std::array<int, kCards + 1>& deck) {
+  std::string text;
+  for (int k = 1; k <= kCards; ++k) text += LineFormNumber(deck[k]) + "\r\n";
+  return text;
+}
+
+// The seconds since midnight, fraction included, seed the generator.
+std::mt19937 SeededGenerator() {
+  const double seconds = SecondsOfDay(TheMachine().Now());
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &seconds, sizeof bits);
+  std::seed_seq seed{static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  return std::mt19937(seed);
+}
+
+}  // namespace
+
+CardLook MakeCardLook(int value) {
+  CardLook look;
+  if (value < 1 || value > kCards) return look;
+  const Suit& suit = kSuits[static_cast<size_t>((value - 1) % 4)];
+  look.face = kFaces[static_cast<size_t>((value - 1) / 4)];
+  look.suitChar = suit.character;
+  look.colour = suit.colour;
+  const std::string pad(look.face.size() == 2 ? 2 : 3, ' ');
+  const std::string s(1, look.suitChar);
+  look.text = look.face + pad + s + "  " + s + "  " + s + pad + look.face;
+  return look;
+}
+
+void GenerateDealSet() {
+  std::array<int, kCards + 1> deck{};
+  for (int k = 1; k <= kCards; ++k) deck[k] = k;
+  std::mt19937 generator = SeededGenerator();
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  DeleteDealFiles();
+  const long long files = kMonthDays * static_cast<long long>(Game().handsPerDay);
+  for (long long f = 1; f <= files; ++f) {
+    // 52 exchanges, each with a partner drawn from the whole deck; the deck carries over.
+    for (int i = 1; i <= kCards; ++i) {
+      double u = uniform(generator);
+      if (u >= 1.0) u = 0.0;
+      const int r = static_cast<int>(u * kCards) + 1;
+      std::swap(deck[i], deck[r]);
+    }
+    ReplaceFile(DealFileName(f), DealFileText(deck));
+  }
+}
+
+Deal LoadDeal(int daysPlayed, int hand) {
+  const long long number =
+      (static_cast<long long>(daysPlayed) - 1) * static_cast<long long>(Game().handsPerDay) + hand;
+  DoorPrint("Shuffling...", 13, 0, 1, 0, 10, 55, 0, 0, 0, 0);
+  const std::optional<std::string> content = ReadWholeFile(DealFileName(number));
+  if (!content) ReportError(datafile_location::kDealFile, errnum::kFileNotFound);
+  ItemReader reader(*content);
+  std::array<bool, kCards + 1> seen{};
+  Deal deal;
+  for (int k = 0; k < kCards; ++k) {
+    const std::optional<double> value = reader.NextNumber();
+    // A short file, or one whose values are not each card once, would deal garbage.
+    const bool card =
+        value && *value >= 1 && *value <= kCards && *value == static_cast<int>(*value);
+    if (!card || seen[static_cast<size_t>(*value)]) {
+      ReportError(datafile_location::kDealFile, errnum::kInputPastEnd);
+    }
+    seen[static_cast<size_t>(*value)] = true;
+    Card& entry = deal.cards[static_cast<size_t>(k / kPiles)][static_cast<size_t>(k % kPiles)];
+    entry.value = static_cast<int>(*value);
+    entry.look = MakeCardLook(entry.value);
+  }
+  DoorClearArea(10, 55, 12, 0);
+  return deal;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "door/caller_record.h"
+#include "game/records.h"
+#include "platform/fake_machine.h"
+#include "platform/screen.h"
+#include "serial/fake_link.h"
+#include "serial/serial.h"
+
+// A fresh caller and game on a fake machine (21 December 1995, 10:00) and a fake caller link,
+// in an empty temporary directory that is the working directory for the test.
+class RecordsFixture : public ::testing::Test {
+ protected:
+  RecordsFixture() : link(fake.machine) {
+    Caller() = CallerRecord{};
+    Game() = GameState{};
+    dir = std::filesystem::temp_directory_path() /
+          ("tandral-records-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    std::filesystem::create_directories(dir);
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Terminal(1);
+    Caller().connectSpeed = "LOCAL";
+  }
+  ~RecordsFixture() override {
+    SerialClose();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    Caller() = CallerRecord{};
+    Game() = GameState{};
+  }
+
+  static void Terminal(int localMode) {
+    CallerRecord& c = Caller();
+    c.localMode = static_cast<int16_t>(localMode);
+    c.localDisplay = -1;
+    c.ansiEnabled = -1;
+    c.colourEnabled = -1;
+    c.crlf = "\r\n";
+    c.esc = "\x1b";
+    c.minutesLeft = 999;
+    c.minutesLeftNow = 999;
+    c.keyTimeoutSeconds = 300;
+    c.bbsName = "The Card Table";
+  }
+  // The caller is on the link as well as on the local screen.
+  static void RemoteCaller() {
+    Terminal(0);
+    Caller().comPort = 1;
+    int answer = 0;
+    SerialOpen(1, answer, 0, 0, 0, 3, 0);
+  }
+
+  void SetDate(int year, int month, int day) {
+    LocalTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = 10;
+    fake.machine.SetTime(t);
+  }
+
+  static void WriteFile(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+  }
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static std::set<std::string> Names() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }
+  std::string Text(int row, int col, int count) { return Screen().Text(row, col, count); }
+  unsigned char Attr(int row, int col) { return Screen().At(row, col).attr; }
+  std::string& Sent() { return link.state->sent; }
+
+  ScopedFakeMachine fake;
+  ScopedFakeLink link;
+  std::filesystem::path dir;
+  std::filesystem::path old;
+
+ private:
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+};
+
+// The files tandinit leaves in a fresh directory.
+inline const char* const kInitialPlayerDat = "00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n";
+inline const char* const kInitialHiscoreDat = "\"Nobody\",0\r\n";

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "game/player_files.h"
+#include "platform/errors.h"
+#include "records_fixture.h"
+
+namespace {
+
+class PlayerFilesTest : public RecordsFixture {
+ protected:
+  static void Table(const std::vector<PlayerRecord>& records) {
+    Game().table.fileDate = "12-01-1995";
+    Game().table.records = records;
+    Game().table.count = static_cast<float>(records.size());
+  }
+  static std::vector<std::string> NamesInOrder() {
+    std::vector<std::string> names;
+    for (const PlayerRecord& r : Game().table.records) names.push_back(r.name);
+    return names;
+  }
+};
+
+TEST_F(PlayerFilesTest, FileFromTandinitLoadsAsAnEmptyTable) {
+  WriteFile("player.dat", kInitialPlayerDat);
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  ReadPlayerHeader();
+  EXPECT_EQ(Game().table.fileDate, "00-00-00");
+  EXPECT_EQ(Game().table.count, 0);
+  EXPECT_GE(Game().table.records.capacity(), 1u);
+  LoadScoreFiles();
+  EXPECT_EQ(Game().table.count, 0);
+  EXPECT_TRUE(Game().table.records.empty());
+  EXPECT_EQ(Game().winner.name, "Nobody");
+  EXPECT_EQ(Game().winner.score, 0);
+}
+
+TEST_F(PlayerFilesTest, HeaderSizesTheTableForOneMore) {
+  WriteFile("player.dat",
+            "12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n\"B\",\"12-03-1995\",0,1\r\n");
+  ReadPlayerHeader();
+  EXPECT_EQ(Game().table.fileDate, "12-01-1995");
+  EXPECT_EQ(Game().table.count, 2);
+  EXPECT_GE(Game().table.records.capacity(), 3u);
+}
+
+TEST_F(PlayerFilesTest, SaveWritesTheFileByteForByte) {
+  Table({{"Ann Lee", "12-20-1995", 420, 3}});
+  SavePlayerFile();
+  EXPECT_EQ(ReadFile("player.dat"), "12-01-1995\r\n 1 \r\n\"Ann Lee\",\"12-20-1995\",420,3\r\n");
+  Table({});
+  SavePlayerFile();
+  EXPECT_EQ(ReadFile("player.dat"), "12-01-1995\r\n 0 \r\n");
+}
+
+TEST_F(PlayerFilesTest, SaveSortsHighestFirstAndKeepsTiesInOrder) {
+  struct Case {
+    std::vector<float> scores;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {{20, 20, 20}, {"p1", "p2", "p3"}},
+      {{10, 20, 20, 5, 20}, {"p2", "p3", "p5", "p1", "p4"}},
+      {{0, 0, 1250}, {"p3", "p1", "p2"}},
+      {{5}, {"p1"}},
+      {{1, 2, 3, 4}, {"p4", "p3", "p2", "p1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PlayerRecord> records;
+    for (size_t i = 0; i < c.scores.size(); ++i) {
+      records.push_back({"p" + std::to_string(i + 1), "12-0" + std::to_string(i + 1) + "-1995",
+                         c.scores[i], static_cast<float>(i + 1)});
+    }
+    Table(records);
+    SavePlayerFile();
+    EXPECT_EQ(NamesInOrder(), c.order);
+    // The whole record moves with its score.
+    for (const PlayerRecord& r : Game().table.records) {
+      const size_t i = std::stoul(r.name.substr(1)) - 1;
+      EXPECT_EQ(r.monthScore, c.scores[i]);
+      EXPECT_EQ(r.daysPlayed, static_cast<float>(i + 1));
+      EXPECT_EQ(r.lastPlayDate, "12-0" + std::to_string(i + 1) + "-1995");
+    }
+    WriteFile("hiscore.dat", kInitialHiscoreDat);
+    LoadScoreFiles();
+    EXPECT_EQ(NamesInOrder(), c.order);
+  }
+}
+
+TEST_F(PlayerFilesTest, NamesSurviveASaveAndALoadInTheStoredForm) {
+  Table({{"Smith, John", "12-20-1995", 30, 1},
+         {"Joe \"Ace\" Cool", "12-20-1995", 20, 1},
+         {"Evil\x1b[2J\x07Name", "12-20-1995", 10, 1},
+         {"", "12-20-1995", 0, 1}});
+  SavePlayerFile();
+  EXPECT_EQ(ReadFile("player.dat"),
+            "12-01-1995\r\n 4 \r\n"
+            "\"Smith, John\",\"12-20-1995\",30,1\r\n"
+            "\"Joe 'Ace' Cool\",\"12-20-1995\",20,1\r\n"
+            "\"Evil [2J Name\",\"12-20-1995\",10,1\r\n"
+            "\"\",\"12-20-1995\",0,1\r\n");
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  Game() = GameState{};
+  LoadScoreFiles();
+  EXPECT_EQ(NamesInOrder(),
+            (std::vector<std::string>{"Smith, John", "Joe 'Ace' Cool", "Evil [2J Name", ""}));
+}
+
+TEST_F(PlayerFilesTest, StoredNameMendsQuotesAndControlsOnly) {
+  EXPECT_EQ(StoredName("Ann \"Q\" Lee"), "Ann 'Q' Lee");
+  EXPECT_EQ(StoredName(std::string("a\x01\x1f\tb\x7f\x80", 7)), "a   b\x7f\x80");
+  EXPECT_EQ(StoredName("O'Brien, Sean"), "O'Brien, Sean");
+}
+
+TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
+  struct Case {
+    const char* playerDat;  // nullptr: missing
+    const char* hiscoreDat;
+    bool header;  // ReadPlayerHeader fails, else LoadScoreFiles
+    const char* logged;
+  };
+  const Case cases[] = {
+      {nullptr, kInitialHiscoreDat, true, "ERROR #  53  in Line 210 "},
+      {"00-00-00\r\n", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 "},
+      {"", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 "},
+      {kInitialPlayerDat, nullptr, false, "ERROR #  53  in Line 220 "},
+      {kInitialPlayerDat, "\"Nobody\"\r\n", false, "ERROR #  62  in Line 220 "},
+      {"12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n", kInitialHiscoreDat, false,
+       "ERROR #  62  in Line 210 "},
+  };
+  RemoteCaller();
+  for (const Case& c : cases) {
+    std::filesystem::remove("player.dat");
+    std::filesystem::remove("hiscore.dat");
+    std::filesystem::remove("HINJO.ERR");
+    if (c.playerDat) WriteFile("player.dat", c.playerDat);
+    if (c.hiscoreDat) WriteFile("hiscore.dat", c.hiscoreDat);
+    Sent().clear();
+    if (c.header) {
+      EXPECT_THROW(ReadPlayerHeader(), ProgramEnd);
+    } else {
+      EXPECT_THROW(LoadScoreFiles(), ProgramEnd);
+    }
+    EXPECT_NE(Sent().find("Player files missing or damaged: run tandinit in the door's directory"),
+              std::string::npos);
+    EXPECT_NE(ReadFile("HINJO.ERR").find(c.logged), std::string::npos) << ReadFile("HINJO.ERR");
+    EXPECT_EQ(std::filesystem::exists("player.dat"), c.playerDat != nullptr);
+    EXPECT_EQ(std::filesystem::exists("hiscore.dat"), c.hiscoreDat != nullptr);
+    if (c.playerDat) {
+      EXPECT_EQ(ReadFile("player.dat"), c.playerDat);
+    }
+  }
+}
+
+}  // namespace
