@@ -1,0 +1,26 @@
+#include <algorithm>
+#include <string>
+
+#include "door/caller_record.h"
+#include "door/output.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+
+// The local copy gets no line end after the blanks: on row 23 it would scroll the door's text
+// window, and the cursor is placed again at the end anyway.
+void DoorClearArea(int row, int col, int len, int bg) {
+  if (row < 1 || row > 23 || col < 1 || col > 80 || col + len > 80) return;
+  CallerRecord& c = Caller();
+  const std::string blanks =
+      ColourSequence(15, bg, false) + std::string(static_cast<size_t>(std::max(len, 0)), ' ');
+  if (c.localDisplay == -1) {
+    LocalConsole& console = TheMachine().Console();
+    console.GotoXY(row, col);
+    console.Write(blanks);
+  }
+  if (c.localMode == 0) {
+    DoorPrint("", 0, 0, 0, 0, row, col);
+    SerialWriteString(blanks);
+  }
+  DoorPrint("", 0, 0, 0, 0, c.cursorRow, c.cursorColumn);
+}
