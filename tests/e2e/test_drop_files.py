@@ -1,0 +1,113 @@
+"""A visit for each of the ten drop-file formats: the caller's record shows on the sysop's
+status line, and after "Q" the drop file written back differs from the one read only where the
+write-back changes it."""
+
+import datetime
+import os
+import shutil
+import unittest
+
+from harness import Visit
+
+FIXTURES = os.path.join(os.path.dirname(__file__), "..", "data", "drop")
+
+
+def lines_of(data):
+    return data.split(b"\r\n")
+
+
+class Format:
+    def __init__(self, name, minutes, changing=(), level=100, minutes_line=None,
+                 siblings=(), binary=None):
+        self.name = name
+        self.minutes = minutes          # minutes the caller has when the door starts
+        self.changing = set(changing)   # text lines (1-based) the write-back may change
+        self.level = level
+        self.minutes_line = minutes_line
+        self.siblings = siblings
+        self.binary = binary            # {file: set of byte offsets that may change}
+
+
+FORMATS = [
+    Format("DOOR.SYS", 60, changing={17, 19}, minutes_line=19),
+    Format("CALLINFO.BBS", 60, changing={5, 9}, minutes_line=5),
+    Format("CHAIN.TXT", 60),
+    Format("DORINFO1.DEF", 60, changing={12}, minutes_line=12),
+    Format("SFDOORS.DAT", 60, changing={7}, minutes_line=7),
+    Format("USERINFO.DAT", 60, changing={8}, minutes_line=8, siblings=("DOOR.SYS",)),
+    Format("GTUSER.BBS", 45, level=27),
+    Format("TRIBBS.SYS", 60, changing={7}, minutes_line=7),
+    Format("PCBOARD.SYS", 60, level=None, siblings=("PCBOARD.DAT", "USERS"),
+           binary={"PCBOARD.SYS": {54, 55, 109, 110}, "USERS": set()}),
+    Format("USERS.SYS", 60, level=None, siblings=("PCBOARD.SYS", "PCBOARD.DAT", "USERS"),
+           # The alias goes back padded with blanks, where the board may have padded with NULs.
+           binary={"USERS.SYS": {39, 134, 135, 136, 137, 138, 139, 220, 221, 222, 223}
+                   | set(range(259, 285)),
+                   "PCBOARD.SYS": {54, 55, 109, 110}, "USERS": set()}),
+]
+
+
+class DropFileVisits(unittest.TestCase):
+    def visit_with(self, fmt):
+        visit = Visit(drop_name=fmt.name, drop_lines=False)
+        for name in (fmt.name,) + fmt.siblings:
+            shutil.copy(os.path.join(FIXTURES, name), visit.dir)
+        if fmt.name == "GTUSER.BBS":
+            # Its minutes count from the logon written in the file: log on now.
+            now = datetime.datetime.now().strftime("%H:%M")
+            with open(visit.drop_path, "wb") as f:
+                f.write(b"Z John Smith 1 38400,14400 ANSI 12-20-95 60 45 %s\r\n" % now.encode())
+            visit.write_config(visit.drop_path, extra=["1", "1"])
+        return visit
+
+    def play_and_quit(self, visit, fmt):
+        visit.start()
+        caller, con = visit.caller, visit.console
+        caller.wait_for("- Any Key -", row=22)
+        con.wait_for("HOME=Help", row=25)
+        top, bottom = con.row(24), con.row(25)
+        self.assertTrue(top.startswith("1 ("), top)
+        self.assertIn("JOHN SMITH", top.upper())
+        if fmt.level is not None:
+            self.assertIn("Sec(0)=%d " % fmt.level, bottom)
+        self.assertIn(int(bottom[69:74]), (fmt.minutes, fmt.minutes - 1))
+        caller.send("x")
+        caller.wait_for("Instructions")
+        caller.send("q")
+        self.assertEqual(visit.wait_exit(), 0)
+
+    def check_text(self, visit, fmt, before):
+        after = visit.read_drop()
+        old, new = lines_of(before), lines_of(after)
+        self.assertEqual(len(new), len(old))
+        for number, (a, b) in enumerate(zip(old, new), start=1):
+            if number not in fmt.changing:
+                self.assertEqual(a, b, "%s line %d" % (fmt.name, number))
+        if fmt.minutes_line:
+            self.assertIn(int(new[fmt.minutes_line - 1]), (fmt.minutes, fmt.minutes - 1))
+
+    def check_binary(self, visit, fmt, before):
+        for name, changing in fmt.binary.items():
+            old, new = before[name], visit.file(name)
+            self.assertEqual(len(new), len(old), name)
+            differing = {i for i, (a, b) in enumerate(zip(old, new)) if a != b}
+            self.assertLessEqual(differing, changing, name)
+
+    def test_every_format(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt.name):
+                visit = self.visit_with(fmt)
+                try:
+                    names = (fmt.binary or {fmt.name: None}).keys()
+                    before = {name: visit.file(name) for name in names}
+                    self.play_and_quit(visit, fmt)
+                    if fmt.binary:
+                        self.check_binary(visit, fmt, before)
+                    else:
+                        self.check_text(visit, fmt, before[fmt.name])
+                finally:
+                    visit.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,128 @@
+"""A whole visit that plays: the menu's "P", the panel and the board, the keys of a hand, the
+messages at their places, the bonus of the 48th discard, the prompts between hands and days,
+the score screen, and player.dat afterwards."""
+
+import datetime
+import os
+import unittest
+
+from harness import Visit
+
+SPADE, HEART, DIAMOND, CLUB = range(4)
+
+
+def card(rank, suit):
+    """rank 0 is the two, 12 the ace."""
+    return rank * 4 + suit + 1
+
+
+def winnable_deal():
+    """Aces first, one on each pile; then three rows of each suit. Rows of spades, hearts and
+    diamonds rise from pile 1 to pile 4 and are discarded left to right; rows of clubs fall and
+    are discarded right to left, so that the ace of clubs on pile 4 shows for the last three."""
+    rows = [[card(12, s) for s in (SPADE, HEART, DIAMOND, CLUB)]]
+    for suit in (SPADE, HEART, DIAMOND):
+        for first in (0, 4, 8):
+            rows.append([card(first + i, suit) for i in range(4)])
+    for first in (8, 4, 0):
+        rows.append([card(first + 3 - i, CLUB) for i in range(4)])
+    values = [v for row in rows for v in row]
+    assert sorted(values) == list(range(1, 53))
+    return values
+
+
+def deal_file(values):
+    return b"".join(b" %d \r\n" % v for v in values)
+
+
+# Keys that discard the rows of winnable_deal, starting with the arrow on pile 1.
+RISING_ROW = "\r 6 6 6 6"   # deal, discard piles 1..4, arrow back to pile 1
+FALLING_ROW = "\r4 4 4 4 "  # deal, discard piles 4..1, arrow ends on pile 1
+
+
+class PlayedVisit(unittest.TestCase):
+    def setUp(self):
+        self.visit = Visit(hands=2, makeup=1)
+        today = datetime.date.today().strftime("%m-%d-%Y")
+        d = self.visit.dir
+        with open(os.path.join(d, "player.dat"), "wb") as f:
+            f.write(b"%s\r\n 0 \r\n" % today.encode())
+        for n in (1, 2):
+            with open(os.path.join(d, "%d.crd" % n), "wb") as f:
+                f.write(deal_file(winnable_deal()))
+        self.today = today
+
+    def tearDown(self):
+        self.visit.close()
+
+    def test_a_won_hand_a_short_hand_and_the_score_screen(self):
+        v = self.visit
+        v.start()
+        c = v.caller
+        c.wait_for("- Any Key -", row=22)
+        c.send("x")
+        c.wait_for("Instructions")
+        c.send("p")
+        c.wait_for("Ada Lovelace", row=5)
+        self.assertEqual(c.column_of("Ada Lovelace", 5), 11)
+        c.wait_for(" 48", row=15)
+        self.assertEqual(c.row(15)[16:19], " 48")
+        self.assertEqual(c.row(11)[16:18], " 1")
+        self.assertEqual(c.row(13)[16:18], " 1")
+        self.assertEqual(c.row(3)[46], "\u2193")  # the arrow over pile 1
+        self.assertEqual(c.row(4)[44:49], "A   \u2660")
+
+        # Hand 1: every row of the deal goes, the 48th discard is the bonus.
+        c.send(" ")
+        c.wait_for("Invalid Move", row=18)
+        self.assertEqual(c.column_of("Invalid Move", 18), 13)
+        keys = "".join([RISING_ROW] * 9 + [FALLING_ROW] * 3)
+        c.send(keys)
+        c.wait_for("BONUS = 1000", row=5, timeout=30)
+        c.wait_for("Another Hand? (Y/N)", row=18, timeout=15)
+        self.assertEqual(c.row(9)[18:23], " 2000")
+        self.assertEqual(c.row(7)[18:23], " 2000")
+        c.send("y")
+
+        # Hand 2: the free card takes an ace, a pile of two beside an empty one blocks the
+        # deal, "5" moves the card up, "D" ends the hand.
+        c.wait_for(" 48", row=15)
+        self.assertEqual(c.row(13)[16:18], " 0")
+        c.send("f")
+        c.wait_for("Select Your Free Card Now", row=18)
+        self.assertEqual(c.column_of("Select Your Free Card Now", 18), 7)
+        c.send(" ")
+        c.pump(0.5)
+        self.assertFalse(c.shows("Select Your Free Card Now"))
+        self.assertEqual(c.row(4)[44:49], "     ")
+        c.wait_for(" 2010", row=9)
+        c.send("\r ")
+        c.wait_for(" 2020", row=9)
+        bells = c.raw.count(b"\a")
+        c.send("\r")
+        c.wait_for("Must Move a Card Up!", row=18)
+        self.assertEqual(c.column_of("Must Move a Card Up!", 18), 9)
+        c.pump(0.3)
+        self.assertGreater(c.raw.count(b"\a"), bells)
+        c.send("65")
+        c.pump(3)
+        self.assertEqual(c.row(4)[44:49], "3   \u2660")
+        c.send("D")
+        c.wait_for("Make-Up Day? (Y/N)", row=18)
+        c.send("n")
+
+        # The score screen, then the way out.
+        c.wait_for("Ada Lovelace", row=10)
+        self.assertEqual(c.column_of("Ada Lovelace", 10), 22)
+        self.assertEqual(c.row(10)[45:47], " 1")
+        self.assertEqual(c.row(10)[52:57], " 2020")
+        c.send("x")
+        c.wait_for("Returning To The Card Table", row=5)
+        self.assertEqual(v.wait_exit(), 0)
+        lines = v.file("player.dat").split(b"\r\n")
+        self.assertEqual(lines[1], b" 1 ")
+        self.assertEqual(lines[2], b'"Ada Lovelace","%s",2020,1' % self.today.encode())
+
+
+if __name__ == "__main__":
+    unittest.main()
