@@ -36,7 +36,7 @@ struct CallerRecord {
   std::string expertMode;
   std::string expirationDate;
   std::string firstName;
-  int16_t useFossil = 0;  // 1/0
+  int16_t useFossil = 0;    // 1/0
   int16_t ansiEnabled = 0;  // -1/0
   std::string homePhone;
   int16_t irq = 0;
@@ -142,7 +142,7 @@ struct CallerRecord {
   // The PCBoard record images, kept from reading to write-back.
   std::string pcboardSysImage;  // 128 bytes
   std::string userRecordImage;  // 400 bytes
-  std::string usersSysImage;  // 258 or 285 bytes
+  std::string usersSysImage;    // 258 or 285 bytes
 
   // Terminal state of the door's input and output.
   int16_t cursorRow = 1;
@@ -155,7 +155,7 @@ struct CallerRecord {
   int16_t skipLineEnd = 0;  // 1/0
   int32_t lastKeyClock = 0;
   int16_t helpLineShown = 0;  // 1/0
-  int16_t chatActive = 0;  // 1/0
+  int16_t chatActive = 0;     // 1/0
   int16_t clockMinute = 0;
   int16_t minutesInDoor = 0;
   int16_t keyTimeoutSeconds = 0;

@@ -22,13 +22,15 @@
 namespace {
 
 // A number in the log: sign place, digits, one trailing blank.
-std::string LogNumber(int value) { return NumberText(value) + " "; }
+std::string LogNumber(int value) {
+  return NumberText(value) + " ";
+}
 
 std::string DateAndTime(const char* between) {
   const LocalTime t = TheMachine().Now();
   std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), "%02d-%02d-%04d%s%02d:%02d:%02d", t.month, t.day,
-                t.year, between, t.hour, t.minute, t.second);
+  std::snprintf(text.data(), text.size(), "%02d-%02d-%04d%s%02d:%02d:%02d", t.month, t.day, t.year,
+                between, t.hour, t.minute, t.second);
   return text.data();
 }
 
@@ -59,8 +61,8 @@ void Goodbye() {
   if (c.ansiEnabled == -1) {
     DoorPrint(thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
   } else {
-    DoorPrint(CentringBlanks("Thank YOU FOR USING " + c.doorName) + thanks, 14, 0, 0, 0, 0, 0, 1,
-              0, 0, 1);
+    DoorPrint(CentringBlanks("Thank YOU FOR USING " + c.doorName) + thanks, 14, 0, 0, 0, 0, 0, 1, 0,
+              0, 1);
   }
   DoorNewLine(1);
   const std::string board = TrimBlanks(c.bbsName);
@@ -68,25 +70,23 @@ void Goodbye() {
   if (c.ansiEnabled == -1) {
     DoorPrint(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
   } else {
-    DoorPrint(CentringBlanks("PLEASE WAIT WHILE " + c.bbsName + " RELOADS.") + wait, 11, 0, 0, 0,
-              0, 0, 0, 0, 0, 1);
+    DoorPrint(CentringBlanks("PLEASE WAIT WHILE " + c.bbsName + " RELOADS.") + wait, 11, 0, 0, 0, 0,
+              0, 0, 0, 0, 1);
   }
   DoorPrint(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
 void WriteBack() {
-  switch (Caller().dropFileKind) {
-    case 1: WritePcboardSys(); return;
-    case 2: WriteUsersSys(); return;
-    case 3: WriteDoorSys(); return;
-    case 4: WriteCallinfoBbs(); return;
-    case 5: return;
-    case 6: WriteDorinfoDef(); return;
-    case 7: WriteSfdoorsDat(); return;
-    case 8: WriteUserinfoDat(); return;
-    case 9: return;
-    case 10: WriteTribbsSys(); return;
-    default: break;
+  using Writer = void (*)();
+  // By drop-file kind; CHAIN.TXT (5) and GTUSER.BBS (9) are left as the board wrote them.
+  static constexpr std::array<Writer, 11> kWriters = {
+      nullptr,         WritePcboardSys, WriteUsersSys,    WriteDoorSys, WriteCallinfoBbs, nullptr,
+      WriteDorinfoDef, WriteSfdoorsDat, WriteUserinfoDat, nullptr,      WriteTribbsSys};
+  const int kind = Caller().dropFileKind;
+  if (kind == dropkind::kChainTxt || kind == dropkind::kGtuserBbs) return;
+  if (kind >= 1 && kind <= 10) {
+    kWriters.at(static_cast<size_t>(kind))();
+    return;
   }
   LocalBeep();
   LocalClear();
@@ -119,21 +119,16 @@ void DoorExit(std::string_view mode) {
 
 std::string ErrorMessage(int number) {
   static constexpr std::array<std::pair<int, const char*>, 31> kMessages = {{
-      {1, "NEXT without FOR"},       {2, "Syntax Error"},
-      {3, "RETURN without GOSUB"},   {4, "Out of DATA"},
-      {5, "Illegal Function Call"},  {6, "Overflow"},
-      {7, "Out of Memory"},          {9, "Subscript out of range"},
-      {10, "Duplicate Definition"},  {11, "Division by Zero"},
-      {13, "Type Mismatch"},         {14, "Out of String Space"},
-      {24, "Device Timeout"},        {26, "FOR without NEXT"},
-      {29, "WHILE without WEND"},    {30, "WEND without WHILE"},
-      {50, "FIELD overflow"},        {52, "Bad File Number"},
-      {53, "File not found"},        {54, "Bad File Mode"},
-      {55, "File already OPEN"},     {57, "Device I/O Error"},
-      {58, "File Already Exists"},   {61, "Disk Full"},
-      {62, "Input Past End"},        {63, "Bad record number"},
-      {64, "Bad file name"},         {68, "Device unavailable"},
-      {70, "Permission denied"},     {75, "Path/File access error"},
+      {1, "NEXT without FOR"},    {2, "Syntax Error"},           {3, "RETURN without GOSUB"},
+      {4, "Out of DATA"},         {5, "Illegal Function Call"},  {6, "Overflow"},
+      {7, "Out of Memory"},       {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+      {11, "Division by Zero"},   {13, "Type Mismatch"},         {14, "Out of String Space"},
+      {24, "Device Timeout"},     {26, "FOR without NEXT"},      {29, "WHILE without WEND"},
+      {30, "WEND without WHILE"}, {50, "FIELD overflow"},        {52, "Bad File Number"},
+      {53, "File not found"},     {54, "Bad File Mode"},         {55, "File already OPEN"},
+      {57, "Device I/O Error"},   {58, "File Already Exists"},   {61, "Disk Full"},
+      {62, "Input Past End"},     {63, "Bad record number"},     {64, "Bad file name"},
+      {68, "Device unavailable"}, {70, "Permission denied"},     {75, "Path/File access error"},
       {76, "Path not found"},
   }};
   for (const auto& [code, message] : kMessages) {

@@ -8,7 +8,9 @@ void LocalClear() {
   console.ClearWindow();
 }
 
-void LocalBeep() { TheMachine().Console().Write("\a"); }
+void LocalBeep() {
+  TheMachine().Console().Write("\a");
+}
 
 void LocalPrintAt(int row, int col, std::string_view text, int fg, int bg) {
   LocalConsole& console = TheMachine().Console();

@@ -243,7 +243,9 @@ std::string& ConfigRemainder() {
   return remainder;
 }
 
-bool CommandLineSaysLocal() { return LocalFlag(); }
+bool CommandLineSaysLocal() {
+  return LocalFlag();
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::string text;

@@ -36,10 +36,10 @@ GameState& Game();
 
 // A card's look, derived from its value 1-52.
 struct CardLook {
-  std::string face;  // "2".."10", "J", "Q", "K", "A"
+  std::string face;   // "2".."10", "J", "Q", "K", "A"
   char suitChar = 0;  // CP437 6 spade, 3 heart, 4 diamond, 5 club
-  int colour = 0;  // 0 or 4
-  std::string text;  // 15 characters: three 5-character lines of the card picture
+  int colour = 0;     // 0 or 4
+  std::string text;   // 15 characters: three 5-character lines of the card picture
 };
 CardLook MakeCardLook(int value);
 

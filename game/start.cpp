@@ -88,7 +88,9 @@ void ShowIntro() {
   WaitAnyKey(22);
 }
 
-void WaitAnyKey(int row) { DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0); }
+void WaitAnyKey(int row) {
+  DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0);
+}
 
 void MainMenu() {
   for (;;) {
