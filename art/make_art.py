@@ -355,7 +355,7 @@ def Table():
     # Title plate.
     HeaderBar(c, 1, SmallTitle(), 1, right)
     # Over the board, clear of the arrow's row.
-    c.centre(1, [([H] * 7, FELT), ("  THE FOUR PILES  ", CYAN), ([H] * 7, FELT)], 45, 73)
+    c.centre(1, [([H] * 5, FELT), ("  THE FOUR PILES  ", CYAN), ([H] * 5, FELT)], 45, 73)
     # The name plate: open to the right, the name may be long.
     c.spans(5, 1, [([DIAMOND], LIGHT_RED), (" ", GREY), ("Player", LABEL), (":", LEADER)])
     # Score box.
