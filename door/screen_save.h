@@ -7,10 +7,12 @@
 
 using SavedScreen = std::array<Cell, kScreenRows * kScreenColumns>;
 
+// The local console's own copy of its screen; there is one page, and no snow to wait for.
 SavedScreen SaveScreen(int page = 0, int fast = 1);
 // Redraws rows 1-23 of a saved screen through DoorPrint, on both screens.
 void RepaintScreen(const SavedScreen& buffer);
 int PackAttribute(int fg, int bg);
 void UnpackAttribute(int attribute, int& fg, int& bg);
-// Draws text in 8 x 8 letters of `fill` (a full block when empty) on the local screen only.
+// Draws text in the door's 8 x 8 letters made of `fill` (a full block when empty) on the local
+// screen only; cells off the screen are skipped.
 void BigBanner(std::string_view text, std::string_view fill, int row, int col, int attribute);

@@ -57,6 +57,7 @@ TEST_F(TimeCheckTest, InactivityLimitAndItsMessage) {
   const Case cases[] = {
       {300, 300, 301, "Keyboard timeout after 5.0 minutes . . ."},
       {90, 90, 91, "Keyboard timeout after 1.50 minutes . . ."},
+      {60, 60, 61, "Keyboard timeout after 1.0 minutes . . ."},
       {59, 300, 301, "Keyboard timeout after 5.0 minutes . . ."},
       {0, 300, 301, "Keyboard timeout after 5.0 minutes . . ."},
       {125, 125, 126, "Keyboard timeout after 2.8 minutes . . ."},
