@@ -113,6 +113,8 @@ class PlayedVisit(unittest.TestCase):
 
         # The score screen, then the way out.
         c.wait_for("Ada Lovelace", row=10)
+        winner = "LAST MONTH'S WINNER   -    Nobody"
+        self.assertEqual(c.column_of(winner, 6), (80 - len(winner)) // 2)
         self.assertEqual(c.column_of("Ada Lovelace", 10), 22)
         self.assertEqual(c.row(10)[45:47], " 1")
         self.assertEqual(c.row(10)[52:57], " 2020")

@@ -2,6 +2,7 @@
 named by HINJO_PORT, a native standard-I/O door, and the start-up failures."""
 
 import os
+import re
 import time
 import unittest
 
@@ -78,9 +79,12 @@ class DoorSysVisit(unittest.TestCase):
         v.start(answer_dsr=False)
         caller = v.caller
         caller.wait_for("- Any Key -", timeout=20)
-        # DOOR.SYS says nothing of ANSI, so the caller gets plain text: no positioning.
+        # DOOR.SYS says nothing of ANSI, so the door's own text comes without positioning or
+        # colour (the picture files go out as they are).
         after_detection = caller.raw.split(b"\x1b[6n")[-1]
-        self.assertNotIn(b"\x1b[", after_detection)
+        self.assertIsNone(re.search(rb"\x1b\[\d*;?\d*[fH]", after_detection))
+        self.assertIn(b"- Any Key -", after_detection)
+        self.assertNotIn(b"\x1b[1;34;40m- Any Key -", after_detection)
         caller.send("x")
         caller.wait_for("Instructions")
         caller.send("q")
