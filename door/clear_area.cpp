@@ -2,6 +2,7 @@
 #include <string>
 
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/output.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -20,7 +21,7 @@ void DoorClearArea(int row, int col, int len, int bg) {
   }
   if (c.localMode == 0) {
     DoorPrint("", 0, 0, 0, 0, row, col);
-    SerialWriteString(blanks);
+    SendToCaller(blanks);
   }
   DoorPrint("", 0, 0, 0, 0, c.cursorRow, c.cursorColumn);
 }

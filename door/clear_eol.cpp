@@ -1,6 +1,7 @@
 #include <string>
 
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/output.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -17,7 +18,7 @@ void DoorClearEol(int row, int col, int bg) {
   }
   if (c.localMode == 0) {
     DoorPrint("", 0, 0, 0, 0, row, col);
-    SerialWriteString(clear);
+    SendToCaller(clear);
   }
   DoorPrint("", 0, 0, 0, 0, c.cursorRow, c.cursorColumn);
 }

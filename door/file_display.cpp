@@ -11,6 +11,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "platform/files.h"
@@ -56,7 +57,7 @@ void SendAnimated(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
   if (c.localDisplay == -1) TheMachine().Console().Write(text + "\r\n");
-  if (c.localMode == 0) SerialWriteString(text + '\0');
+  if (c.localMode == 0) SendToCaller(text + '\0');
   c.cursorRow = static_cast<int16_t>(lines.size());
 }
 
@@ -65,7 +66,7 @@ void SendPaged(const std::vector<std::string>& lines) {
   int onPage = 0;
   for (const std::string& line : lines) {
     if (c.localDisplay == -1) TheMachine().Console().Write(line + "\r\n");
-    if (c.localMode == 0) SerialWriteString(line + '\0' + c.crlf);
+    if (c.localMode == 0) SendToCaller(line + '\0' + c.crlf);
     ++c.cursorRow;
     c.cursorColumn = 1;
     if (++onPage < kLinesPerPage) continue;

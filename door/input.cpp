@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/output.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
@@ -72,7 +73,7 @@ struct Entry {
 
 void EraseLastCharacter() {
   CallerRecord& c = Caller();
-  if (c.localMode == 0) SerialWriteString("\b \b");
+  if (c.localMode == 0) SendToCaller("\b \b");
   if (c.cursorColumn > 1) {
     --c.cursorColumn;
   } else if (c.cursorRow > 1) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -205,7 +206,7 @@ void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, 
   }
   if (c.localMode == 0) {
     if (beep != 0) output += '\a';
-    SerialWriteString(output);
+    SendToCaller(output);
   }
 
   c.cursorColumn = Clamp(c.cursorColumn + static_cast<int>(plain.size()), 1, kLastColumn);
@@ -235,11 +236,11 @@ void DoorNewLine(int count) {
   if (count < 1) return;
   CallerRecord& c = Caller();
   for (int i = 0; i < count; ++i) {
-    if (c.localMode == 0) SerialWriteString(c.crlf);
+    if (c.localMode == 0) SendToCaller(c.crlf);
     if (c.localDisplay == -1) TheMachine().Console().Write("\r\n");
     ++c.cursorRow;
     if (c.cursorRow > kLastRow) {
-      if (c.localMode == 0) SerialWriteString(c.crlf);
+      if (c.localMode == 0) SendToCaller(c.crlf);
       c.cursorRow = kLastRow;
     }
   }
@@ -261,7 +262,7 @@ void DoorCls(int& bg) {
   }
   const std::string clear = ColourSequence(15, bg, false) + kEsc + "[2J";
   const bool ansi = c.ansiEnabled == -1;
-  if (c.localMode == 0) SerialWriteString(ansi ? clear : std::string("\f"));
+  if (c.localMode == 0) SendToCaller(ansi ? clear : std::string("\f"));
   if (c.localDisplay == -1) {
     LocalConsole& console = TheMachine().Console();
     console.GotoXY(1, 1);

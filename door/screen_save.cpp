@@ -3,6 +3,8 @@
 #include <string>
 
 #include "door/banner_font.h"
+#include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "door/output.h"
 #include "platform/machine.h"
 
@@ -27,7 +29,10 @@ Colours ColoursOf(const Cell& cell) {
 
 }  // namespace
 
+// A remote caller's screen is kept from what was sent, which also holds while the sysop's
+// local display is off and the local screen is blank.
 SavedScreen SaveScreen(int /*page*/, int /*fast*/) {
+  if (Caller().localMode == 0) return CallerScreen().Cells();
   return TheMachine().Console().Screen().Cells();
 }
 

@@ -217,21 +217,7 @@ void DeriveFirstName() {
 }
 
 void OpenCallerLink() {
-  CallerRecord& c = Caller();
-  if (c.useFossil == 1) {
-    int answer = 0;
-    SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
-    c.fossilStatus = static_cast<int16_t>(answer);
-    if (c.fossilStatus != kFossilSignature) {
-      DoorCls(0);
-      DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
-      DelaySeconds(5);
-      DoorExit("Y");
-    }
-  } else {
-    int irq = c.irq;
-    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
-  }
+  OpenCallerPort();
   SerialSetCarrierHandler([] { CarrierLost(); });
   SerialCarrierEvent(true);
 }
@@ -245,6 +231,23 @@ std::string& ConfigRemainder() {
 
 bool CommandLineSaysLocal() {
   return LocalFlag();
+}
+
+void OpenCallerPort() {
+  CallerRecord& c = Caller();
+  if (c.useFossil != 1) {
+    int irq = c.irq;
+    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
+    return;
+  }
+  int answer = 0;
+  SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
+  c.fossilStatus = static_cast<int16_t>(answer);
+  if (c.fossilStatus == kFossilSignature) return;
+  DoorCls(0);
+  DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+  DelaySeconds(5);
+  DoorExit("Y");
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {

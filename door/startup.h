@@ -11,6 +11,10 @@ void DoorStartup(const std::vector<std::string>& arguments);
 // still unread; empty in local mode or when no configuration was read.
 std::string& ConfigRemainder();
 
+// Opens the caller's link as the command line asks: FOSSIL mode, which ends the visit when no
+// driver answers, or UART mode with the IRQ. Used at start-up and by the port refresh.
+void OpenCallerPort();
+
 // The command line asked for a local visit.
 bool CommandLineSaysLocal();
 

@@ -8,6 +8,7 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/startup.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 
@@ -40,32 +41,13 @@ bool CallIsLocal() {
   DoorExit("Y");
 }
 
-// Reopens the link as the start-up opened it.
-void ReopenPort() {
-  CallerRecord& c = Caller();
-  if (c.useFossil == 1) {
-    int answer = c.fossilStatus;
-    SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
-    c.fossilStatus = static_cast<int16_t>(answer);
-    if (c.fossilStatus != kFossilSignature) {
-      DoorCls(0);
-      DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1);
-      DelaySeconds(5);
-      DoorExit("Y");
-    }
-    return;
-  }
-  int irq = c.irq;
-  SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
-}
-
 // Closing and reopening the port during an idle wait wakes a modem or driver that has gone
 // quiet; the carrier is checked afresh afterwards.
 void RefreshPort() {
   SerialCarrierEvent(false);
   SerialClose();
   DelaySeconds(2);
-  ReopenPort();
+  OpenCallerPort();
   if (SerialCarrierLost() != 0) CarrierLost();
   SerialSetCarrierHandler([] { CarrierLost(); });
   SerialCarrierEvent(true);

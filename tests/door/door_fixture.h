@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/caller_record.h"
+#include "door/caller_screen.h"
 #include "platform/fake_machine.h"
 #include "serial/fake_link.h"
 
@@ -18,6 +19,7 @@ class DoorFixture : public ::testing::Test {
  protected:
   DoorFixture() : link(fake.machine) {
     Caller() = CallerRecord{};
+    CallerScreen() = ScreenCopy{};
     dir = std::filesystem::temp_directory_path() /
           ("tandral-door-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::filesystem::create_directories(dir);

@@ -236,6 +236,20 @@ TEST_F(SysopKeysTest, AChatWithTheLocalDisplayOffIsShownLocallyAndClearedAfter) 
   EXPECT_THAT(Sent(), HasSubstr("Sysop CHAT ended at 10:01"));
 }
 
+TEST_F(SysopKeysTest, WithTheLocalDisplayOffTheCallersScreenIsStillRepainted) {
+  DrawGameScreen();
+  const ScreenCopy before = CallerScreen();
+  SysopKey(key::kF9);
+  const double t = machine().Clock();
+  machine().AddKey(key::kF10, t + 1);
+  machine().AddKey(key::kEsc, t + 30);
+  link.Type("\r", t + 35);
+  link.Type("P", t + 40);
+  AwaitMove();
+  EXPECT_EQ(Caller().localDisplay, 0);
+  ExpectRepainted(before);
+}
+
 TEST_F(SysopKeysTest, AChatOverMidnightGivesBackOnlyItsOwnMinutes) {
   LocalTime late;
   late.year = 1995;

@@ -1,0 +1,20 @@
+#include "door/caller_screen.h"
+
+#include <string>
+
+#include "serial/serial.h"
+
+ScreenCopy& CallerScreen() {
+  static ScreenCopy screen;
+  return screen;
+}
+
+void SendToCaller(std::string_view bytes) {
+  // A form feed is how a caller without ANSI is cleared.
+  std::string shown(bytes);
+  for (size_t at = shown.find('\f'); at != std::string::npos; at = shown.find('\f', at)) {
+    shown.replace(at, 1, "\x1b[2J");
+  }
+  CallerScreen().Feed(shown);
+  SerialWriteString(bytes);
+}
