@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -42,7 +43,7 @@ std::string LocalSettingsText() {
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";
-const char* const kMakerLines[3] = {
+constexpr std::array<const char*, 3> kMakerLines = {
     "Tandral V1.2 by the Tandral Developers",
     "Support: The Card Table BBS, (555) 013-0437",
     "telnet://cardtable.example.org",
@@ -119,7 +120,8 @@ void MainMenu() {
 
 void LeaveGame() {
   DoorCls(0);
-  for (int i = 0; i < 3; ++i) DoorPrint(kMakerLines[i], 2, 0, 0, 0, i + 1, 2, 0, 0, 0, 0);
+  int row = 1;
+  for (const char* line : kMakerLines) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
   DoorPrint("~Returning To~ " + Caller().bbsName, 14, 0, 0, 0, 5, 2, 0, 0, 0, 1);
   DelaySeconds(2);
   DoorExit("N");
