@@ -1,11 +1,10 @@
 #include "bulletin/bulletins.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "common/work_dir.h"
 
 namespace {
 
@@ -147,26 +146,11 @@ TEST(BulletinPaths, DoorLinesAreWholeLinesThenItems) {
 
 class BuildTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rankbul-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Slurp(const std::string& path) { return ReadTestFile(path); }
   static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    WriteTestFile(path, content);
   }
-  fs::path dir_;
-  fs::path old_;
+  ScopedWorkDir work_;
 };
 
 TEST_F(BuildTest, WritesBothBulletinsAtTheConfiguredPaths) {

@@ -1,13 +1,10 @@
 #include "datafiles/text_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "common/work_dir.h"
 
 namespace {
 
@@ -99,23 +96,9 @@ TEST(SplitLines, CrLfAndLoneLf) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/datafiles-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
-  fs::path old_;
+  static std::string Slurp(const std::string& path) { return ReadTestFile(path); }
+  ScopedWorkDir work_;
+  const fs::path& dir_ = work_.path;
 };
 
 TEST_F(FilesTest, ReplaceFileSwapsContentAndLeavesNoTemporary) {

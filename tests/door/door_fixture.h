@@ -1,13 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/work_dir.h"
 #include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "platform/fake_machine.h"
@@ -20,25 +19,13 @@ class DoorFixture : public ::testing::Test {
   DoorFixture() : link(fake.machine) {
     Caller() = CallerRecord{};
     CallerScreen() = ScreenCopy{};
-    dir = std::filesystem::temp_directory_path() /
-          ("tandral-door-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
   }
-  ~DoorFixture() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    Caller() = CallerRecord{};
-  }
+  ~DoorFixture() override { Caller() = CallerRecord{}; }
 
   static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
+    WriteTestFile(name, content);
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
   static std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += line + "\r\n";
@@ -47,14 +34,9 @@ class DoorFixture : public ::testing::Test {
   FakeMachine& machine() { return fake.machine; }
   std::string LocalRow(int row) { return fake.machine.Console().Screen().RowText(row); }
 
+  // The directory is made first and restored last, after the link is closed.
+  ScopedWorkDir work;
+  const std::filesystem::path& dir = work.path;
   ScopedFakeMachine fake;
   ScopedFakeLink link;
-  std::filesystem::path dir;
-  std::filesystem::path old;
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
 };

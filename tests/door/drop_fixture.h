@@ -1,16 +1,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/work_dir.h"
 #include "door/caller_record.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
@@ -19,22 +17,11 @@
 // directory of the test; the drop-file fixtures are copied in as needed.
 class DropTest : public ::testing::Test {
  protected:
-  DropTest() {
-    Caller() = CallerRecord{};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tandral-drop-" + std::to_string(::getpid()) + "-" + std::to_string(Counter()++));
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~DropTest() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-    Caller() = CallerRecord{};
-  }
+  DropTest() { Caller() = CallerRecord{}; }
+  ~DropTest() override { Caller() = CallerRecord{}; }
 
   // The path of a file in the test's directory.
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (work_.path / name).string(); }
 
   static std::string Fixture(const std::string& name) {
     return ReadFile(std::string(TANDRAL_TEST_DATA) + "/drop/" + name);
@@ -52,12 +39,9 @@ class DropTest : public ::testing::Test {
     return path;
   }
 
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& path) { return ReadTestFile(path); }
   static void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    WriteTestFile(path, content);
   }
   // Lines ended by CR LF; a last piece without its CR LF is a line too.
   static std::vector<std::string> Lines(const std::string& content) {
@@ -109,13 +93,6 @@ class DropTest : public ::testing::Test {
     fake.machine.SetTime(t);
   }
 
+  ScopedWorkDir work_;
   ScopedFakeMachine fake;
-
- private:
-  static int& Counter() {
-    static int n = 0;
-    return n;
-  }
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
 };

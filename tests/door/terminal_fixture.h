@@ -1,12 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "common/work_dir.h"
 #include "door/caller_record.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
@@ -36,17 +35,8 @@ class TerminalFixture : public ::testing::Test {
     int irq = 0;
     SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
     machine().Console().SetWindow(1, 23);
-    dir = std::filesystem::temp_directory_path() /
-          ("tandral-terminal-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
   }
-  ~TerminalFixture() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    Caller() = CallerRecord{};
-  }
+  ~TerminalFixture() override { Caller() = CallerRecord{}; }
 
   FakeMachine& machine() { return fake.machine; }
   std::string& sent() { return link.state->sent; }
@@ -58,17 +48,12 @@ class TerminalFixture : public ::testing::Test {
     return screen;
   }
   static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
+    WriteTestFile(name, content);
   }
 
+  // The directory is made first and restored last, after the link is closed.
+  ScopedWorkDir work;
+  const std::filesystem::path& dir = work.path;
   ScopedFakeMachine fake;
   ScopedFakeLink link;
-  std::filesystem::path dir;
-  std::filesystem::path old;
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
 };

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/work_dir.h"
 #include "door/caller_record.h"
 #include "door/output.h"
 #include "game/records.h"
@@ -24,16 +23,9 @@ class PlayFixture : public ::testing::Test {
   PlayFixture() : link(fake.machine) {
     Caller() = CallerRecord{};
     Game() = GameState{};
-    dir = std::filesystem::temp_directory_path() /
-          ("tandral-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
   }
   ~PlayFixture() override {
     SerialClose();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
     Caller() = CallerRecord{};
     Game() = GameState{};
   }
@@ -96,12 +88,9 @@ class PlayFixture : public ::testing::Test {
   }
 
   static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
+    WriteTestFile(name, content);
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
 
   const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }
   std::string Text(int row, int col, int count) { return Screen().Text(row, col, count); }
@@ -129,14 +118,9 @@ class PlayFixture : public ::testing::Test {
     return false;
   }
 
+  // The directory is made first and restored last, after the link is closed.
+  ScopedWorkDir work;
+  const std::filesystem::path& dir = work.path;
   ScopedFakeMachine fake;
   ScopedFakeLink link;
-  std::filesystem::path dir;
-  std::filesystem::path old;
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
 };

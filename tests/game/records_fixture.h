@@ -1,15 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/work_dir.h"
 #include "door/caller_record.h"
 #include "game/records.h"
 #include "platform/fake_machine.h"
@@ -24,18 +22,11 @@ class RecordsFixture : public ::testing::Test {
   RecordsFixture() : link(fake.machine) {
     Caller() = CallerRecord{};
     Game() = GameState{};
-    dir = std::filesystem::temp_directory_path() /
-          ("tandral-records-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     Terminal(1);
     Caller().connectSpeed = "LOCAL";
   }
   ~RecordsFixture() override {
     SerialClose();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
     Caller() = CallerRecord{};
     Game() = GameState{};
   }
@@ -71,12 +62,9 @@ class RecordsFixture : public ::testing::Test {
   }
 
   static void WriteFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
+    WriteTestFile(name, content);
   }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
   static std::set<std::string> Names() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -90,16 +78,11 @@ class RecordsFixture : public ::testing::Test {
   unsigned char Attr(int row, int col) { return Screen().At(row, col).attr; }
   std::string& Sent() { return link.state->sent; }
 
+  // The directory is made first and restored last, after the link is closed.
+  ScopedWorkDir work;
+  const std::filesystem::path& dir = work.path;
   ScopedFakeMachine fake;
   ScopedFakeLink link;
-  std::filesystem::path dir;
-  std::filesystem::path old;
-
- private:
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
 };
 
 // The files tandinit leaves in a fresh directory.

@@ -1,12 +1,11 @@
 #include "init/initialise.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
+
+#include "common/work_dir.h"
 
 namespace {
 
@@ -14,31 +13,16 @@ namespace fs = std::filesystem;
 
 class InitialiseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tandinit-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Slurp(const std::string& path) { return ReadTestFile(path); }
   static void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    WriteTestFile(path, content);
   }
   static std::set<std::string> Names() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
     return names;
   }
-  fs::path dir_;
-  fs::path old_;
+  ScopedWorkDir work_;
 };
 
 const char kPlayerDat[] = "00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n";

@@ -1,12 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
+#include "common/work_dir.h"
 #include "platform/errors.h"
 
 namespace fs = std::filesystem;
@@ -15,20 +14,9 @@ namespace {
 
 class FilesInTempDir : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tandral-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  static void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
-  fs::path dir_;
-  fs::path previous_;
+  static void Touch(const fs::path& path) { WriteTestFile(path.string(), "x"); }
+  ScopedWorkDir work_;
+  const fs::path& dir_ = work_.path;
 };
 
 TEST_F(FilesInTempDir, ExactNameWins) {

@@ -11,10 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/work_dir.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
 #include "platform/real_machine.h"
@@ -191,10 +191,9 @@ TEST_F(LinkTest, DeviceSurvivesThePortRefresh) {
 }
 
 TEST_F(LinkTest, LinksThatCannotOpen) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tandral-serial-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "plain-file") << "not a terminal";
+  const ScopedWorkDir work;
+  const std::filesystem::path& dir = work.path;
+  WriteTestFile((dir / "plain-file").string(), "not a terminal");
   const std::string names[] = {(dir / "no-such-tty").string(),
                                (dir / "plain-file").string(),
                                "fd:",
@@ -216,7 +215,6 @@ TEST_F(LinkTest, LinksThatCannotOpen) {
       EXPECT_EQ(e.number, errnum::kDeviceUnavailable);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LinkTest, FossilAnswerForALinkThatOpens) {
