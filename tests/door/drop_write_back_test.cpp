@@ -113,7 +113,9 @@ TEST_F(WriteBackTest, DoorSysKeepsTheLengthTheBoardWrote) {
     WriteDoorSys();
     const std::vector<std::string> written = Lines(ReadFile(Path("DOOR.SYS")));
     EXPECT_EQ(written.size(), test.linesWritten) << test.linesRead;
-    if (test.linesRead >= 32) EXPECT_EQ(written[31], "04/01/70");
+    if (test.linesRead >= 32) {
+      EXPECT_EQ(written[31], "04/01/70");
+    }
   }
 }
 
