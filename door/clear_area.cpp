@@ -5,23 +5,25 @@
 #include "door/caller_screen.h"
 #include "door/output.h"
 #include "platform/machine.h"
-#include "serial/serial.h"
 
-// The local copy gets no line end after the blanks: on row 23 it would scroll the door's text
-// window, and the cursor is placed again at the end anyway.
-void DoorClearArea(int row, int col, int len, int bg) {
-  if (row < 1 || row > 23 || col < 1 || col > 80 || col + len > 80) return;
+// The local copy gets no line end after the clearing: on row 23 it would scroll the door's
+// text window, and the cursor is placed again at the end anyway.
+void ClearAt(int row, int col, const std::string& clearing) {
   CallerRecord& c = Caller();
-  const std::string blanks =
-      ColourSequence(15, bg, false) + std::string(static_cast<size_t>(std::max(len, 0)), ' ');
   if (c.localDisplay == -1) {
     LocalConsole& console = TheMachine().Console();
     console.GotoXY(row, col);
-    console.Write(blanks);
+    console.Write(clearing);
   }
   if (c.localMode == 0) {
     DoorPrint("", 0, 0, 0, 0, row, col);
-    SendToCaller(blanks);
+    SendToCaller(clearing);
   }
   DoorPrint("", 0, 0, 0, 0, c.cursorRow, c.cursorColumn);
+}
+
+void DoorClearArea(int row, int col, int len, int bg) {
+  if (row < 1 || row > 23 || col < 1 || col > 80 || col + len > 80) return;
+  ClearAt(row, col,
+          ColourSequence(15, bg, false) + std::string(static_cast<size_t>(std::max(len, 0)), ' '));
 }
