@@ -1,56 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "common/work_dir.h"
-#include "door/caller_record.h"
-#include "game/records.h"
-#include "platform/fake_machine.h"
-#include "platform/screen.h"
-#include "serial/fake_link.h"
-#include "serial/serial.h"
+#include "game_fixture.h"
 
-// A fresh caller and game on a fake machine (21 December 1995, 10:00) and a fake caller link,
-// in an empty temporary directory that is the working directory for the test.
-class RecordsFixture : public ::testing::Test {
+// The game's records on a fake machine with a local caller; see GameFixture.
+class RecordsFixture : public GameFixture {
  protected:
-  RecordsFixture() : link(fake.machine) {
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-    Terminal(1);
-    Caller().connectSpeed = "LOCAL";
-  }
-  ~RecordsFixture() override {
-    SerialClose();
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-  }
-
-  static void Terminal(int localMode) {
-    CallerRecord& c = Caller();
-    c.localMode = static_cast<int16_t>(localMode);
-    c.localDisplay = -1;
-    c.ansiEnabled = -1;
-    c.colourEnabled = -1;
-    c.crlf = "\r\n";
-    c.esc = "\x1b";
-    c.minutesLeft = 999;
-    c.minutesLeftNow = 999;
-    c.keyTimeoutSeconds = 300;
-    c.bbsName = "The Card Table";
-  }
-  // The caller is on the link as well as on the local screen.
-  static void RemoteCaller() {
-    Terminal(0);
-    Caller().comPort = 1;
-    int answer = 0;
-    SerialOpen(1, answer, 0, 0, 0, 3, 0);
-  }
+  RecordsFixture() { LocalCaller(); }
 
   void SetDate(int year, int month, int day) {
     LocalTime t;
@@ -61,10 +20,6 @@ class RecordsFixture : public ::testing::Test {
     fake.machine.SetTime(t);
   }
 
-  static void WriteFile(const std::string& name, const std::string& content) {
-    WriteTestFile(name, content);
-  }
-  static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
   static std::set<std::string> Names() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -72,17 +27,6 @@ class RecordsFixture : public ::testing::Test {
     }
     return names;
   }
-
-  const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }
-  std::string Text(int row, int col, int count) { return Screen().Text(row, col, count); }
-  unsigned char Attr(int row, int col) { return Screen().At(row, col).attr; }
-  std::string& Sent() { return link.state->sent; }
-
-  // The directory is made first and restored last, after the link is closed.
-  ScopedWorkDir work;
-  const std::filesystem::path& dir = work.path;
-  ScopedFakeMachine fake;
-  ScopedFakeLink link;
 };
 
 // The files tandinit leaves in a fresh directory.
