@@ -44,6 +44,28 @@ class LocalMode(unittest.TestCase):
         self.assertIn(b"\x1b[r", con.raw[-200:])
 
 
+    def test_local_play_takes_the_settings_of_the_named_configuration(self):
+        v = self.visit
+        v.write_config(v.drop_path, hands=5, makeup=0)
+        v.start(args=[v.config, "LOCAL"], port=None)
+        con = v.console
+        con.wait_for("- Any Key -", row=22)
+        con.send("x")
+        con.wait_for("Instructions")
+        con.send("p")
+        con.wait_for("SysOp", row=5)
+        con.wait_for(" 48", row=15)
+        self.assertEqual(con.row(13)[16:19], " 4 ")  # hands left today after the first of five
+        con.send("d")
+        con.wait_for("Another Hand? (Y/N)", row=18)
+        con.send("n")
+        con.wait_for("SysOp", row=10)
+        con.send("x")
+        con.wait_for("Returning To Local", row=5)
+        self.assertEqual(v.wait_exit(), 0)
+        self.assertIn(b'"SysOp",', v.file("player.dat"))
+
+
 class DoorSysVisit(unittest.TestCase):
     def setUp(self):
         self.visit = Visit()
