@@ -160,9 +160,7 @@ struct CallerRecord {
   int16_t minutesInDoor = 0;
   int16_t keyTimeoutSeconds = 0;
 
-  // The command line as the board gave it (upper-cased copy for option tests), and an error
-  // caught but not yet resolved when the exit began (0 when none).
-  std::string commandLine;
+  // An error caught but not yet resolved when the exit began (0 when none).
   int pendingErrorNumber = 0;
   int pendingErrorLocation = 0;
 };

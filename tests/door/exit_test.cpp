@@ -79,6 +79,16 @@ TEST_F(ExitTest, NoGoodbyeWithN) {
   EXPECT_THAT(link.state->sent, Not(HasSubstr("Thank you")));
 }
 
+TEST_F(ExitTest, AnErrorStillRecordedAtTheExitIsLoggedInTheExitsForm) {
+  RemoteCaller(-1);
+  Caller().pendingErrorNumber = 61;
+  Caller().pendingErrorLocation = 73;
+  Caller().dropFileKind = 5;  // CHAIN.TXT: nothing to write back
+  EXPECT_EQ(Exit("N"), 0);
+  EXPECT_EQ(ReadFile("HINJO.ERR"),
+            "Hinjo: ERROR #  61  AT LINE  73  ON 12-21-1995 AT 10:00:00\r\n");
+}
+
 TEST_F(ExitTest, LocalCommandLineOnlyReturnsToDos) {
   EXPECT_EQ(RunDoorProgram([] { DoorStartup({"door.cfg", "LOCAL"}); }), 0);
   EXPECT_EQ(Exit("Y"), 0);
