@@ -128,3 +128,41 @@ class PlayedVisit(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ScoreScreen(unittest.TestCase):
+    def setUp(self):
+        self.visit = Visit()
+        today = datetime.date.today().strftime("%m-%d-%Y")
+        records = [b'"Player %02d","%s",%d,%d' % (n, today.encode(), 5000 - n * 100, n)
+                   for n in range(1, 13)]
+        with open(os.path.join(self.visit.dir, "player.dat"), "wb") as f:
+            f.write(b"%s\r\n 12 \r\n" % today.encode() + b"\r\n".join(records) + b"\r\n")
+        with open(os.path.join(self.visit.dir, "hiscore.dat"), "wb") as f:
+            f.write(b'"Grace Hopper",4100\r\n')
+
+    def tearDown(self):
+        self.visit.close()
+
+    def test_the_ten_best_under_last_months_winner(self):
+        v = self.visit
+        v.start()
+        c = v.caller
+        c.wait_for("- Any Key -", row=22)
+        c.send("x")
+        c.wait_for("Instructions")
+        c.send("s")
+        c.wait_for("Player 10", row=19)
+        winner = "LAST MONTH'S WINNER   -    Grace Hopper"
+        self.assertEqual(c.column_of(winner, 6), (80 - len(winner)) // 2)
+        for n in range(1, 11):
+            row = c.row(9 + n)
+            self.assertEqual(row[21:30], "Player %02d" % n)
+            self.assertEqual(row[45:48].rstrip(), " %d" % n)
+            self.assertEqual(row[52:57], " %d" % (5000 - n * 100))
+        self.assertFalse(c.shows("Player 11"))
+        c.wait_for("- Any Key -", row=23)
+        c.send("x")
+        c.wait_for("Instructions")
+        c.send("q")
+        self.assertEqual(v.wait_exit(), 0)
