@@ -17,6 +17,20 @@ UP = "\x1b[A"
 DOWN = "\x1b[B"
 
 
+def minutes_left(console):
+    return int(console.row(25)[69:74])
+
+
+def wait_minutes_left(console, expected, timeout=10):
+    """Waits for the status line's minutes left; a minute of the clock may pass meanwhile."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        console.pump(0.05)
+        if "HOME=Help" in console.row(25) and minutes_left(console) in (expected, expected - 1):
+            return
+    raise AssertionError("minutes left never %d:\n%s" % (expected, console.text()))
+
+
 def start_at_menu(visit, **kwargs):
     visit.start(**kwargs)
     caller = visit.caller
@@ -114,13 +128,13 @@ class StatusLineAndKeys(unittest.TestCase):
         self.assertEqual(bottom[14:25], "Sec(0)=110 ")
         self.assertIn("Times On=42  Up:Dn=3:9", bottom)
         self.assertEqual(bottom.find("HOME=Help"), 59)
-        left = int(bottom[69:74])
+        left = minutes_left(con)
         self.assertIn(left, (44, 45))
 
         con.send(UP)
-        con.wait_for(" %d" % (left + 5), row=25)
+        wait_minutes_left(con, left + 5)
         con.send(DOWN + DOWN)
-        con.wait_for(" %d" % (left - 5), row=25)
+        wait_minutes_left(con, left - 5)
 
         con.send(HOME)
         con.wait_for("F10=Chat", row=25)
@@ -162,11 +176,11 @@ class StatusLineAndKeys(unittest.TestCase):
         caller = start_at_menu(v)
         con = v.console
         con.wait_for("HOME=Help", row=25)
-        left = con.row(25)[69:74]
+        left = minutes_left(con)
         caller.send(F10 + UP + UP + HOME + "\x1b[19~")
         caller.pump(2)
         self.assertFalse(caller.shows("Sysop CHAT"))
-        self.assertEqual(con.row(25)[69:74], left)
+        self.assertIn(minutes_left(con), (left, left - 1))
         self.assertIn("HOME=Help", con.row(25))
         self.assertIsNone(v.process.poll())
         caller.send("q")
