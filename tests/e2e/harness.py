@@ -115,6 +115,12 @@ class Terminal:
             self.pump(0.05)
         raise AssertionError("%r never showed; screen:\n%s" % (text, self.text()))
 
+    def pass_intro(self):
+        """Answers the intro's any-key pause and waits for the menu."""
+        self.wait_for("- Any Key -", row=22)
+        self.send("x")
+        self.wait_for("Instructions")
+
     def wait_raw(self, data, timeout=10):
         end = time.monotonic() + timeout
         while time.monotonic() < end:

@@ -59,9 +59,7 @@ class PlayedVisit(unittest.TestCase):
         v = self.visit
         v.start()
         c = v.caller
-        c.wait_for("- Any Key -", row=22)
-        c.send("x")
-        c.wait_for("Instructions")
+        c.pass_intro()
         c.send("p")
         c.wait_for("Ada Lovelace", row=5)
         self.assertEqual(c.column_of("Ada Lovelace", 5), 11)
@@ -148,9 +146,7 @@ class ScoreScreen(unittest.TestCase):
         v = self.visit
         v.start()
         c = v.caller
-        c.wait_for("- Any Key -", row=22)
-        c.send("x")
-        c.wait_for("Instructions")
+        c.pass_intro()
         c.send("s")
         c.wait_for("Player 10", row=19)
         winner = "LAST MONTH'S WINNER   -    Grace Hopper"

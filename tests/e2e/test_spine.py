@@ -49,9 +49,7 @@ class LocalMode(unittest.TestCase):
         v.write_config(v.drop_path, hands=5, makeup=0)
         v.start(args=[v.config, "LOCAL"], port=None)
         con = v.console
-        con.wait_for("- Any Key -", row=22)
-        con.send("x")
-        con.wait_for("Instructions")
+        con.pass_intro()
         con.send("p")
         con.wait_for("SysOp", row=5)
         con.wait_for(" 48", row=15)
@@ -127,9 +125,7 @@ class NativeStdioDoor(unittest.TestCase):
         before = v.read_drop()
         v.start(port="stdio")
         caller = v.caller
-        caller.wait_for("- Any Key -", row=22)
-        caller.send("x")
-        caller.wait_for("Instructions")
+        caller.pass_intro()
         # Nothing of the sysop's console reaches the caller.
         self.assertNotIn(b"\x1b[1;23r", caller.raw)
         self.assertNotIn(b"HOME=Help", caller.raw)

@@ -33,11 +33,8 @@ def wait_minutes_left(console, expected, timeout=10):
 
 def start_at_menu(visit, **kwargs):
     visit.start(**kwargs)
-    caller = visit.caller
-    caller.wait_for("- Any Key -", row=22)
-    caller.send("x")
-    caller.wait_for("Instructions")
-    return caller
+    visit.caller.pass_intro()
+    return visit.caller
 
 
 class HangUpDuringAHand(unittest.TestCase):
