@@ -172,6 +172,8 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
       StatusLine();
     }
 
+    // A hang-up signal ends a local visit too: it is how a board or the sysop stops a door.
+    if (machine.HangupSignalled()) CarrierLost();
     int modemByte = 0;
     if (c.localMode == 0) {
       if (SerialCarrierLost() != 0) CarrierLost();
@@ -229,7 +231,7 @@ void DelaySeconds(int n) {
 void DelaySecondsOrKey(int n) {
   Machine& machine = TheMachine();
   int remaining = DelayMilliseconds(n);
-  while (remaining > 0 && !machine.KeyWaiting()) {
+  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
     const double before = SecondsOfDay(machine.Now());
     machine.WaitForInput(remaining, -1);
     double passed = SecondsOfDay(machine.Now()) - before;

@@ -206,9 +206,11 @@ class Visit:
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
 
-    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None):
+    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
+              inherited=()):
         """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "stdio"
-        (the caller's terminal is the door's standard I/O), or None (not set)."""
+        (the caller's terminal is the door's standard I/O), or None (not set). The signals
+        named in inherited reach the door ignored and blocked, as some boards start doors."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
         environment["TERM"] = "ansi"
@@ -234,7 +236,8 @@ class Visit:
             args = [self.config]
         self.process = subprocess.Popen(
             [os.path.join(BIN, "tandral")] + args, cwd=self.dir, env=environment,
-            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True)
+            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True,
+            preexec_fn=inherit(inherited) if inherited else None)
         return self
 
     def pump(self, seconds=0.05):
@@ -263,6 +266,15 @@ class Visit:
         if self.process and self.process.stderr:
             self.process.stderr.close()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def inherit(signals):
+    """What a board leaves its door with: the signals ignored and blocked."""
+    def prepare():
+        for number in signals:
+            signal.signal(number, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_BLOCK, signals)
+    return prepare
 
 
 def terminal_modes(fd):
