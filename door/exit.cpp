@@ -9,7 +9,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"

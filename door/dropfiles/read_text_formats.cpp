@@ -4,9 +4,9 @@
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_conversions.h"
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/drop_file_io.h"
+#include "door/dropfiles/drop_files.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

@@ -1,5 +1,5 @@
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_file_io.h"
+#include "door/dropfiles/drop_files.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "door/drop_conversions.h"
-#include "door/drop_files.h"
-#include "door/pcboard_layout.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/drop_files.h"
+#include "door/dropfiles/pcboard_layout.h"
 #include "drop_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "door/exit.h"
 #include "door/startup.h"
 #include "drop_fixture.h"

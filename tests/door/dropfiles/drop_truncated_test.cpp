@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_files.h"
 #include "drop_fixture.h"
 
 namespace {
