@@ -1,11 +1,14 @@
+#include "door/dropfiles/read_pcboard.h"
+
 #include <string>
 #include <vector>
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
+#include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
-#include "door/dropfiles/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/pcboard_layout.h"
 #include "door/input.h"
 #include "door/local_screen.h"

@@ -1,3 +1,5 @@
+#include "door/dropfiles/write_back.h"
+
 #include <string>
 #include <vector>
 
@@ -5,7 +7,7 @@
 #include "door/caller_record.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
-#include "door/dropfiles/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/pcboard_layout.h"
 #include "platform/errors.h"
 #include "platform/files.h"
