@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
