@@ -4,6 +4,7 @@
 
 #include <any>
 #include <string>
+#include <vector>
 
 #include "door/caller_record.h"
 #include "platform/screen.h"
@@ -16,6 +17,9 @@ struct ProgramState {
   bool commandLineLocal = false;  // the command line asked for a local visit
   std::string configRemainder;    // the configuration after the door's lines, for the game
   std::any game;                  // the game's GameState (game/records.h), made on first use
+  // Where DisplayFile looks, in order, for a picture the door's directory does not have: the
+  // installed stock pictures. Set by the program; none in tests unless they ask.
+  std::vector<std::string> pictureDirectories;
 };
 ProgramState& Program();
 
