@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/text_files.h"
 #include "door/caller_screen.h"
 #include "door/program_state.h"
 #include "door/status_line.h"
@@ -114,15 +115,8 @@ void ProcessCodes(Forms& forms, int fg, int bg, bool blink) {
 }
 
 void ConvertCase(std::string& text, int caseMode) {
-  if (caseMode == 1) {
-    for (char& ch : text) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-  } else if (caseMode == -1) {
-    for (char& ch : text) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-  }
+  if (caseMode == 1) text = Upper(text);
+  if (caseMode == -1) text = Lower(text);
 }
 
 std::string Position(int row, int col) {

@@ -1,7 +1,6 @@
 #include "game/play.h"
 
-#include <cctype>
-
+#include "datafiles/text_files.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
@@ -64,9 +63,7 @@ void PressEnter(HandState& hand) {
 }  // namespace
 
 std::string UpperKey() {
-  std::string key = Caller().inputText;
-  for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return key;
+  return Upper(Caller().inputText);
 }
 
 void ParkCursor(int row, int col) {

@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "door/program_state.h"
 #include "door/startup.h"
 #include "game/game.h"
+#include "game/play.h"
 #include "game/settings.h"
 #include "platform/files.h"
 
@@ -35,14 +34,7 @@ std::string LocalSettingsText() {
   if (path.empty()) return {};
   const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(path));
   if (!content) return {};
-  const std::vector<std::string> lines = SplitLines(*content);
-  std::string first = lines.empty() ? "" : TrimBlanks(lines[0]);
-  std::transform(first.begin(), first.end(), first.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
-  std::string rest;
-  for (size_t i = doorLines; i < lines.size(); ++i) rest += lines[i] + "\r\n";
-  return rest;
+  return SplitConfiguration(*content).items;
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";
@@ -105,8 +97,7 @@ void MainMenu() {
     bool redraw = false;
     while (!redraw) {
       DoorInput(1, 270, 0, 0, 1, "", 0, 0, 22, 1, 0);
-      std::string choice = Caller().inputText;
-      if (choice.size() == 1) choice[0] = static_cast<char>(std::toupper(choice[0]));
+      const std::string choice = UpperKey();
       if (choice == "P") EnterPlay();
       if (choice == "Q") LeaveGame();
       if (choice == "I") {

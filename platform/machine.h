@@ -104,3 +104,7 @@ void InstallMachine(Machine* machine);
 
 // Seconds since midnight of a reading, with its fraction.
 double SecondsOfDay(const LocalTime& t);
+// Minutes since midnight of a reading.
+int MinuteOfDay(const LocalTime& t);
+// A time of day as the door shows and writes it: HH:MM.
+std::string HoursAndMinutes(const LocalTime& t);

@@ -22,14 +22,6 @@ std::string Mid(std::string_view text, size_t start, size_t count) {
   return std::string(text.substr(start - 1, count));
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string ReplaceEnd(std::string_view text, size_t count, std::string_view with) {
   const size_t keep = text.size() > count ? text.size() - count : 0;
   return std::string(text.substr(0, keep)) + std::string(with);
@@ -139,18 +131,6 @@ int16_t MinuteOfClock(std::string_view clock, int location) {
   return ToInt16(static_cast<int64_t>(Int16Value(Left(clock, 2), location)) * 60 +
                      Int16Value(Right(clock, 2), location),
                  location);
-}
-
-std::string ClockNow() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
-}
-
-int16_t MinuteNow() {
-  const LocalTime t = TheMachine().Now();
-  return static_cast<int16_t>(t.hour * 60 + t.minute);
 }
 
 std::string TodayMmDdYy() {

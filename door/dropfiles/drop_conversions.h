@@ -12,7 +12,6 @@
 std::string Left(std::string_view text, size_t count);
 std::string Right(std::string_view text, size_t count);
 std::string Mid(std::string_view text, size_t start, size_t count);  // start is 1-based
-std::string Upper(std::string_view text);
 std::string ReplaceEnd(std::string_view text, size_t count, std::string_view with);
 
 // A text read as a decimal number: leading blanks, a sign, digits and a fraction; an empty or
@@ -39,9 +38,6 @@ std::string CodeFromSpeed(std::string_view speed);
 // A time of day HH:MM as minutes after midnight: the first two characters are the hours, the
 // last two the minutes.
 int16_t MinuteOfClock(std::string_view clock, int location);
-// The current time as HH:MM, and as minutes after midnight.
-std::string ClockNow();
-int16_t MinuteNow();
 // Today as MM-DD-YY.
 std::string TodayMmDdYy();
 

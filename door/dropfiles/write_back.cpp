@@ -11,6 +11,7 @@
 #include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ std::string UpdatedUsersSys(int location) {
                location);
   std::string image = c.usersSysImage;
   PutByte(image, userssys::kExitFlag, 1);
-  PutText(image, userssys::kCallClock, 6, ClockNow());
+  PutText(image, userssys::kCallClock, 6, HoursAndMinutes(TheMachine().Now()));
   PutText(image, userssys::kProtocol, 1, c.protocol);
   PutInt16(image, userssys::kSecurityLevel, c.securityLevel);
   PutByte(image, userssys::kPageLength, CharacterCode(c.pageLength, location));
