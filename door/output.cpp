@@ -165,9 +165,16 @@ std::string PlainText(std::string_view text) {
 
 void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, int col,
                int newLine, int centre, int caseMode, int colourCodes) {
+  ConvertCase(text, caseMode);
+  DoorPrint(std::string_view(text), fg, bg, blink, beep, row, col, newLine, centre, 0, colourCodes);
+}
+
+void DoorPrint(std::string_view given, int fg, int bg, int blink, int beep, int row, int col,
+               int newLine, int centre, int caseMode, int colourCodes) {
   CallerRecord& c = Caller();
   if (row != 0) c.cursorRow = static_cast<int16_t>(row);
   if (col != 0) c.cursorColumn = static_cast<int16_t>(col);
+  std::string text(given);
   ConvertCase(text, caseMode);
 
   // An empty text carries no colour: it only moves the cursor.
@@ -207,23 +214,6 @@ void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, 
   if (newLine != 0) DoorNewLine(1);
   TheMachine().Console().SetColour(15, 0);
   c.suppressCodes = 0;
-}
-
-void DoorPrint(const std::string& text, int fg, int bg, int blink, int beep, int row, int col,
-               int newLine, int centre, int caseMode, int colourCodes) {
-  std::string copy = text;
-  DoorPrint(copy, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
-}
-
-void DoorPrint(std::string&& text, int fg, int bg, int blink, int beep, int row, int col,
-               int newLine, int centre, int caseMode, int colourCodes) {
-  DoorPrint(text, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
-}
-
-void DoorPrint(const char* text, int fg, int bg, int blink, int beep, int row, int col, int newLine,
-               int centre, int caseMode, int colourCodes) {
-  std::string copy = text == nullptr ? "" : text;
-  DoorPrint(copy, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
 }
 
 void DoorNewLine(int count) {
