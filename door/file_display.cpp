@@ -11,6 +11,7 @@
 #include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
 #include "door/caller_screen.h"
+#include "door/clear_eol.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"

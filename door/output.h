@@ -31,11 +31,5 @@ inline void DoorCls(int&& bg) {
   DoorCls(bg);
 }
 
-void DoorClearArea(int row, int col, int len, int bg);
-// Writes a clearing (colour and blanks, or clear to end of line) at a place on both screens,
-// then puts the caller's cursor back where the door keeps it.
-void ClearAt(int row, int col, const std::string& clearing);
-void DoorClearEol(int row, int col, int bg);
-
 // The plain form of a text: what remains visible once its colour codes are processed.
 std::string PlainText(std::string_view text);

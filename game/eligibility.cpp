@@ -1,14 +1,20 @@
+#include "game/eligibility.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/file_display.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
-#include "game/game.h"
+#include "game/maintenance.h"
 #include "game/play.h"
 #include "game/player_files.h"
+#include "game/records.h"
+#include "game/scoring.h"
+#include "game/start.h"
 
 namespace {
 

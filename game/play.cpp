@@ -1,11 +1,14 @@
 #include "game/play.h"
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
 #include "game/board.h"
-#include "game/game.h"
+#include "game/deck.h"
+#include "game/records.h"
+#include "game/scoring.h"
 
 namespace {
 

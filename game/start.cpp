@@ -1,5 +1,6 @@
+#include "game/start.h"
+
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,21 +12,15 @@
 #include "door/output.h"
 #include "door/program_state.h"
 #include "door/startup.h"
-#include "game/game.h"
+#include "game/eligibility.h"
+#include "game/maintenance.h"
 #include "game/play.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "game/settings.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr float kDefaultHandsPerDay = 3;
-constexpr float kDefaultMakeupDays = 2;
-
-// A setting that is missing, not a whole number or out of its range keeps its default.
-float WholeInRange(std::optional<double> value, double low, double high, float fallback) {
-  if (!value || *value != std::floor(*value) || *value < low || *value > high) return fallback;
-  return static_cast<float>(*value);
-}
 
 // In local mode the door reads no configuration; the game still takes its settings from the
 // file named on the command line, after the door's lines, when there is one.
@@ -45,17 +40,6 @@ constexpr std::array<const char*, 3> kMakerLines = {
 };
 
 }  // namespace
-
-GameSettings ReadGameSettings(std::string_view items) {
-  GameSettings settings{kDefaultHandsPerDay, kDefaultMakeupDays};
-  ItemReader reader(items);
-  for (int skipped = 0; skipped < 3; ++skipped) {
-    if (!reader.NextText()) return settings;
-  }
-  settings.handsPerDay = WholeInRange(reader.NextNumber(), 1, 99, kDefaultHandsPerDay);
-  settings.makeupDays = WholeInRange(reader.NextNumber(), 0, 31, kDefaultMakeupDays);
-  return settings;
-}
 
 void StartGame(const std::vector<std::string>& arguments) {
   CallerRecord& c = Caller();

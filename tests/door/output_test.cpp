@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "door/clear_area.h"
+#include "door/clear_eol.h"
 #include "door/program_state.h"
 #include "terminal_fixture.h"
 

@@ -1,3 +1,5 @@
+#include "game/eligibility.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "door/program_state.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
 
