@@ -1,3 +1,6 @@
+// rankbul's entry point: --help and --version answered first; otherwise the command line to
+// BuildBulletins, a failure to one line on stderr.
+
 #include <cstdio>
 #include <string>
 

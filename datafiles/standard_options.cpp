@@ -1,3 +1,5 @@
+// The usage or the version on standard output, for a first argument that asks exactly for it.
+
 #include "datafiles/standard_options.h"
 
 #include <cstdio>

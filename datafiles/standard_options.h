@@ -1,10 +1,12 @@
+// --help and --version, the two options all three programs answer alike; kept here because this
+// is the one layer that every program links.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The two options every program of the system answers, before it touches anything: --help (or
-// -h) and --version, as the first argument only, so that no configuration path is taken for one.
+// Each program asks before it touches anything; only the first argument counts, so that no
+// configuration path is taken for an option.
 
 // Prints `usage` for --help and -h, or "NAME (Tandral) VERSION" for --version, on standard
 // output and returns true; false for every other command line, which the program reads as ever.

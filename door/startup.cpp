@@ -1,6 +1,10 @@
+// Start-up in its fixed order: DOS check, state, command line, configuration or local
+// visit, the drop file, the status line and the link.
+
 #include "door/startup.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,18 +25,6 @@
 
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // Leading sign and digits of a text; nothing numeric gives 0.
 long LeadingNumber(std::string_view text) {
   size_t i = 0;
@@ -45,13 +37,6 @@ long LeadingNumber(std::string_view text) {
     if (value > 1000000000L) break;
   }
   return negative ? -value : value;
-}
-
-std::string TimeHHMM() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
 }
 
 void CheckDosVersion() {
@@ -71,7 +56,7 @@ void InitialiseState() {
   c.minutesDeducted = 0;
   c.crlf = "\r\n";
   c.esc = "\x1b";
-  c.doorStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.doorStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   c.lastKeyClock = ClockSeconds();
   c.cursorRow = 1;
   c.cursorColumn = 1;
@@ -89,8 +74,8 @@ void FillLocalVisit() {
   c.localMode = 1;
   c.node = 1;
   c.localDisplay = -1;
-  c.callStartClock = TimeHHMM();
-  c.callStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.callStartClock = HoursAndMinutes(t);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   std::array<char, 8> date{};
   std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
   c.lastCallDate = date.data();
@@ -103,7 +88,7 @@ void FillLocalVisit() {
 [[noreturn]] void NoConfiguration() {
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
   DelaySeconds(3);
   throw ProgramEnd{0};

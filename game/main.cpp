@@ -1,3 +1,6 @@
+// tandral's entry point: --help and --version answered first; otherwise the real machine
+// installed, the installed pictures named, and the game run under the door's trap.
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,7 +10,7 @@
 #include "datafiles/standard_options.h"
 #include "door/exit.h"
 #include "door/program_state.h"
-#include "game/game.h"
+#include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
 

@@ -1,3 +1,7 @@
+// The real machine: terminal modes and their restoring on every way out, the door's own signal
+// handling (a board's hang-up signals recorded, waits woken by them), the keyboard through the
+// key decoder, the waits in poll() and the shell.
+
 #include "platform/real_machine.h"
 
 #include <fcntl.h>
@@ -11,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/key_decoder.h"
 
 namespace {
@@ -169,10 +173,9 @@ bool LocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-  std::string codeset = nl_langinfo(CODESET);
+  const std::string codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, previous.c_str());
-  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return codeset == "UTF-8" || codeset == "UTF8";
+  return SameIgnoringCase(codeset, "UTF-8") || SameIgnoringCase(codeset, "UTF8");
 }
 
 // The sysop's terminal, or (fd -1) nothing but the screen copy.

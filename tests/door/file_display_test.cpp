@@ -1,3 +1,6 @@
+// File display paged and animated, where a picture is found, the Enter prompts, and the
+// terminal detection.
+
 #include "door/file_display.h"
 
 #include <gtest/gtest.h>
