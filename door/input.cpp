@@ -157,8 +157,9 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
   Machine& machine = TheMachine();
   machine.Console().ShowCursor(true);
   c.inputText.clear();
+  // The inactivity clock is not restarted here: it runs from the last key across waits, so a
+  // caller who walks away is ended wherever the door waits.
   const int32_t start = ClockSeconds();
-  c.lastKeyClock = start;
   Entry entry{maxLen, echoFg, echoBg, autoEnter, echo, c.cursorColumn, {}};
   DoorPrint(prompt, promptFg, promptBg, 0, 0, promptRow, promptCol, 0, 0, 0, 1);
 
@@ -185,8 +186,10 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
     // The sysop's ordinary keys count as the caller's typing; extended keys are commands.
     const int ch = gotLocal && localKey < kFirstExtendedKey ? localKey : modemByte;
     if (ch == kBackspace) {
+      c.lastKeyClock = ClockSeconds();
       Backspace(entry);
     } else if (ch == kEnter) {
+      c.lastKeyClock = ClockSeconds();
       break;
     } else if (ch >= 32 && ch <= 127) {
       if (TypeCharacter(entry, ch)) break;
