@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/time_check.h"
 #include "game/game.h"
