@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_keys.h"
 #include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
@@ -176,7 +177,7 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
     int modemByte = 0;
     if (c.localMode == 0) {
       if (SerialCarrierLost() != 0) CarrierLost();
-      modemByte = SerialReadByte();
+      modemByte = ReadCallerKey();
       if (c.useFossil == 1 && modemByte == '*') modemByte = 0;
       c.keyCode = static_cast<int16_t>(modemByte);
     }
@@ -218,7 +219,10 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
 }
 
 void FlushInput(int which) {
-  if (which != 2) SerialFlushInput();
+  if (which != 2) {
+    SerialFlushInput();
+    FlushCallerKeys();
+  }
   if (which == 1) return;
   Machine& machine = TheMachine();
   while (machine.KeyWaiting()) machine.ReadKey();
