@@ -321,6 +321,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (c.callerCharset < 0)
     c.callerCharset = CharsetChoice(TheMachine().Environment("HINJO_CHARSET"));
   if (c.callerCharset < 0) c.callerCharset = charset::kCp437;
+  SerialSetUtf8(c.callerCharset == charset::kUtf8);
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/real_machine.h"
+#include "serial/utf8_terminal.h"
 
 namespace {
 
@@ -13,11 +14,22 @@ struct Kit {
   std::string linkName;
   std::function<void()> handler;
   bool eventArmed = false;
+  bool utf8 = false;
+  Utf8Terminal terminal;
+  int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
 };
 
 Kit& TheKit() {
   static Kit kit;
   return kit;
+}
+
+// A UTF-8 caller's bytes are read on until they make a character CP437 has.
+bool TypedWaiting(Kit& kit) {
+  while (kit.typed < 0 && kit.link->ByteWaiting()) {
+    kit.typed = kit.terminal.Incoming(static_cast<unsigned char>(kit.link->ReadByte()));
+  }
+  return kit.typed >= 0;
 }
 
 bool CarrierGone(SerialLink& link) {
@@ -59,13 +71,15 @@ void SerialClose() {
 
 void SerialFlushInput() {
   Kit& kit = TheKit();
+  kit.typed = -1;
+  kit.terminal.ResetInput();
   if (kit.link) kit.link->FlushInput();
 }
 
 int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
-  if (kit.link->ByteWaiting()) return 1;
+  if (kit.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
   if (CarrierGone(*kit.link)) RaiseCarrierEvent();
   return 0;
 }
@@ -73,6 +87,12 @@ int SerialByteWaiting() {
 int SerialReadByte() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
+  if (kit.utf8) {
+    if (!TypedWaiting(kit)) return 0;
+    const int code = kit.typed;
+    kit.typed = -1;
+    return code;
+  }
   const int byte = kit.link->ReadByte();
   return byte < 0 ? 0 : byte;
 }
@@ -80,7 +100,8 @@ int SerialReadByte() {
 void SerialWriteString(std::string_view bytes) {
   Kit& kit = TheKit();
   if (!kit.link || bytes.empty()) return;
-  const bool delivered = kit.link->Write(bytes);
+  const bool delivered =
+      kit.utf8 ? kit.link->Write(kit.terminal.Outgoing(bytes)) : kit.link->Write(bytes);
   if (!delivered || HangupSignalled()) RaiseCarrierEvent();
 }
 
@@ -105,6 +126,13 @@ int SerialPollDescriptor() {
 
 void SerialSetLinkOpener(SerialLinkOpener opener) {
   TheKit().opener = std::move(opener);
+}
+
+void SerialSetUtf8(bool on) {
+  Kit& kit = TheKit();
+  kit.utf8 = on;
+  kit.terminal = Utf8Terminal{};
+  kit.typed = -1;
 }
 
 void SerialSetLinkName(std::string name) {

@@ -27,6 +27,12 @@ int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port 
 void SerialSetCarrierHandler(std::function<void()> handler);
 void SerialCarrierEvent(bool on);
 
+// Whether the caller's terminal speaks UTF-8 (otherwise CP437, the door's own bytes). With
+// UTF-8 every byte written goes out as its CP437 character in UTF-8, escape sequences and the
+// controls unchanged, and what the caller types in UTF-8 is read as its CP437 code (a character
+// CP437 lacks is not read at all). Lasts across closes and reopens of the port.
+void SerialSetUtf8(bool on);
+
 // The descriptor a waiting door polls for caller input, -1 when none.
 int SerialPollDescriptor();
 

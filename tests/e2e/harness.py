@@ -64,6 +64,7 @@ class Terminal:
     """The master side of a pseudo-terminal, with a screen that shows what arrived."""
 
     def __init__(self, answer_dsr=True, encoding="cp437"):
+        self.encoding = encoding
         self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.glyphs = GLYPHS if encoding == "cp437" else {}
         self.master, self.slave = pty.openpty()
@@ -80,7 +81,7 @@ class Terminal:
 
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         os.write(self.master, data)
 
     def pump(self, seconds=0.05):
@@ -218,16 +219,19 @@ class Visit:
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
 
-    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None):
-        """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "stdio"
-        (the caller's terminal is the door's standard I/O), or None (not set)."""
+    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
+              encoding="cp437"):
+        """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "option"
+        (the command line does, with --port=), "stdio" (the caller's terminal is the door's
+        standard I/O), or None (not set). encoding: what the caller's terminal speaks."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
+        environment.pop("HINJO_CHARSET", None)
         environment["TERM"] = "ansi"
         environment["LANG"] = "C.UTF-8"
         environment["LC_ALL"] = "C.UTF-8"
         environment.update(env or {})
-        self.caller = Terminal(answer_dsr) if port else None
+        self.caller = Terminal(answer_dsr, encoding) if port else None
         if console and port != "stdio":
             self.console = Terminal(answer_dsr=False, encoding="utf-8")
             stdin = stdout = self.console.slave
@@ -244,6 +248,8 @@ class Visit:
             environment["HINJO_PORT"] = "stdio"
         if args is None:
             args = [self.config]
+        if port == "option":
+            args = args + ["--port=" + self.caller.slave_name]
         self.process = subprocess.Popen(
             [os.path.join(BIN, "tandral")] + args, cwd=self.dir, env=environment,
             stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True)

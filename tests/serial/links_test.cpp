@@ -84,6 +84,7 @@ class LinkTest : public ::testing::Test {
     SerialClose();
     SerialSetLinkOpener(nullptr);
     SerialSetLinkName("");
+    SerialSetUtf8(false);
     RestoreStdioTerminal();
     for (const int fd : fds_) ::close(fd);
   }
