@@ -280,12 +280,12 @@ class RealMachine : public Machine {
 
  private:
   // A span of the machine's time as the real time it lasts.
-  int Scaled(int ms) const {
+  [[nodiscard]] int Scaled(int ms) const {
     if (ms <= 0) return 0;
     return std::max(1, ms / rate_);
   }
 
-  timespec ScaledTime() const {
+  [[nodiscard]] timespec ScaledTime() const {
     const timespec real = RealTime();
     if (rate_ == 1) return real;
     const long long startNs = start_.tv_sec * 1000000000LL + start_.tv_nsec;
