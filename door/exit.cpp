@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/startup.h"
 #include "platform/errors.h"
@@ -47,13 +47,6 @@ std::string CentringBlanks(const std::string& widthText) {
   return std::string(static_cast<size_t>(blanks), ' ');
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 void Goodbye() {
   const CallerRecord& c = Caller();
   DoorNewLine(1);
@@ -85,7 +78,7 @@ void WriteBack() {
   }
   LocalBeep();
   LocalClear();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "Error writing System File!!", 15, 0);
   DelaySeconds(4);
 }
@@ -98,7 +91,7 @@ void DoorExit(std::string_view mode) {
     LocalLine("");
     LocalLine("Returning you to DOS");
   } else {
-    if (Upper(std::string(mode)) == "Y") Goodbye();
+    if (Upper(mode) == "Y") Goodbye();
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
@@ -136,7 +129,7 @@ void ReportError(int location, int number) {
   const std::string message = ErrorMessage(number);
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalConsole& console = TheMachine().Console();
   console.GotoXY(20, 20);
   console.SetColour(28, 0);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "door/caller_keys.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"

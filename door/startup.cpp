@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/status_line.h"
 #include "door/time_check.h"
@@ -21,23 +22,6 @@
 #include "serial/serial.h"
 
 namespace {
-
-bool& LocalFlag() {
-  static bool local = false;
-  return local;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 constexpr std::string_view kPortOption = "--PORT=";
 constexpr std::string_view kCharsetOption = "--CHARSET=";
@@ -91,13 +75,6 @@ int16_t CharsetChoice(std::string_view value) {
   return -1;
 }
 
-std::string TimeHHMM() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
-}
-
 void CheckDosVersion() {
   if (TheMachine().DosMajorVersion() >= 3) return;
   LocalBeep();
@@ -115,7 +92,7 @@ void InitialiseState() {
   c.minutesDeducted = 0;
   c.crlf = "\r\n";
   c.esc = "\x1b";
-  c.doorStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.doorStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   c.lastKeyClock = ClockSeconds();
   c.cursorRow = 1;
   c.cursorColumn = 1;
@@ -133,8 +110,8 @@ void FillLocalVisit() {
   c.localMode = 1;
   c.node = 1;
   c.localDisplay = -1;
-  c.callStartClock = TimeHHMM();
-  c.callStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.callStartClock = HoursAndMinutes(t);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   std::array<char, 8> date{};
   std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
   c.lastCallDate = date.data();
@@ -147,7 +124,7 @@ void FillLocalVisit() {
 [[noreturn]] void NoConfiguration() {
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
   DelaySeconds(3);
   throw ProgramEnd{0};
@@ -230,15 +207,6 @@ void OpenCallerLink() {
 
 }  // namespace
 
-std::string& ConfigRemainder() {
-  static std::string remainder;
-  return remainder;
-}
-
-bool CommandLineSaysLocal() {
-  return LocalFlag();
-}
-
 void OpenCallerPort() {
   CallerRecord& c = Caller();
   if (c.useFossil != 1) {
@@ -293,7 +261,7 @@ std::string CallerLinkName(const std::vector<std::string>& arguments, const char
 }
 
 bool LinkIsStandardIo(std::string_view name) {
-  return Upper(name) == "STDIO";
+  return SameIgnoringCase(name, "stdio");
 }
 
 std::string ExpandDropFilePath(const std::string& path) {
@@ -325,7 +293,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;
-  LocalFlag() = line.local;
+  Program().commandLineLocal = line.local;
   if (line.local) {
     FillLocalVisit();
   } else {

@@ -12,6 +12,3 @@ void TimeCheck(int32_t& lastKeyClock);
 // Seconds from `from` to `to` on the clock of the day; a negative difference has a day added,
 // so a wait that crosses midnight keeps counting.
 int32_t SecondsSince(int32_t from, int32_t to);
-
-// A time of day as the door shows it: HH:MM.
-std::string HoursAndMinutes(const LocalTime& t);

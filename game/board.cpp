@@ -3,6 +3,7 @@
 #include <string>
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/output.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "door/exit.h"
 #include "door/startup.h"
-#include "game/game.h"
+#include "game/start.h"
 #include "platform/real_machine.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "platform/errors.h"
 
 namespace {

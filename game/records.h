@@ -31,17 +31,18 @@ struct GameState {
   LastWinner winner;
   int currentPlayer = 0;  // 1-based position of the caller's record; 0 before play
   float visitPoints = 0;
+  int monthDays = 31;  // the month's length, worked out when play is entered
 };
+// Kept in the program's state (door/program_state.h), so that its reset covers the game too.
 GameState& Game();
 
-// A card's look, derived from its value 1-52.
+// A card's look (game/deck.h makes it from the card's value).
 struct CardLook {
   std::string face;   // "2".."10", "J", "Q", "K", "A"
   char suitChar = 0;  // CP437 6 spade, 3 heart, 4 diamond, 5 club
   int colour = 0;     // 0 or 4
   std::string text;   // 15 characters: three 5-character lines of the card picture
 };
-CardLook MakeCardLook(int value);
 
 constexpr int kDealRows = 13;
 constexpr int kPiles = 4;

@@ -6,16 +6,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     return lower(x) == lower(y);
   });
 }
-
-}  // namespace
 
 std::string FindFileAnyCase(const std::string& path) {
   std::error_code error;

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ class DropLines {
 
 void StartClockNow() {
   CallerRecord& c = Caller();
-  c.callStartClock = ClockNow();
-  c.callStartMinute = MinuteNow();
+  const LocalTime now = TheMachine().Now();
+  c.callStartClock = HoursAndMinutes(now);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(now));
 }
 
 // The logon time taken from the first five characters of a line.
@@ -50,10 +52,6 @@ void TakePort(const std::string& line) {
   CallerRecord& c = Caller();
   c.comPort = PortNumber(line);
   if (c.comPort == 0) c.connectSpeed = "LOCAL";
-}
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
 }
 
 // The 1-based position of the first blank at or after `from`; 0 when there is none.
@@ -371,7 +369,7 @@ void ReadGtuserBbs() {
   c.callStartClock = Right(line, 5);
   c.callStartMinute = MinuteOfClock(c.callStartClock, droploc::kGtuserBbs);
   if (minutes > limit) minutes = limit;
-  int32_t passed = MinuteNow() - c.callStartMinute;
+  int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
   if (passed < 0) passed += 1440;
   c.minutesLeft = ToInt16(minutes - passed, droploc::kGtuserBbs);
   c.localDisplay = -1;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "serial/serial.h"
 #include "terminal_fixture.h"
 

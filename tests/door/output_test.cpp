@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
+#include "door/clear_area.h"
+#include "door/clear_eol.h"
+#include "door/program_state.h"
 #include "serial/serial.h"
 #include "terminal_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "door/chat.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/output.h"
+#include "game/deck.h"
 #include "play_fixture.h"
 
 namespace {

@@ -1,11 +1,13 @@
+#include "game/eligibility.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
-#include "game/game.h"
+#include "door/program_state.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
 

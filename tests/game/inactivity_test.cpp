@@ -6,8 +6,8 @@
 #include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/time_check.h"
-#include "game/game.h"
 #include "game/play.h"
+#include "game/start.h"
 #include "play_fixture.h"
 
 namespace {

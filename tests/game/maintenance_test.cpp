@@ -1,8 +1,11 @@
+#include "game/maintenance.h"
+
 #include <gtest/gtest.h>
 
 #include "datafiles/text_files.h"
 #include "door/output.h"
-#include "game/game.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "records_fixture.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "door/output.h"
+#include "game/deck.h"
+#include "game/records.h"
 #include "game_fixture.h"
 
 // A hand on a fake machine; see GameFixture.

@@ -10,7 +10,9 @@
 
 #include "door/output.h"
 #include "game/board.h"
-#include "game/game.h"
+#include "game/deck.h"
+#include "game/records.h"
+#include "game/scoring.h"
 #include "play_fixture.h"
 
 namespace {

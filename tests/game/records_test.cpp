@@ -1,6 +1,7 @@
+#include "game/records.h"
+
 #include <gtest/gtest.h>
 
-#include "game/game.h"
 #include "game/player_files.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
