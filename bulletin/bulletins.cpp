@@ -1,3 +1,6 @@
+// The bulletins: the paths from the configuration, the top ten from player.dat, and the two
+// layouts, zone by zone.
+
 #include "bulletin/bulletins.h"
 
 #include <algorithm>

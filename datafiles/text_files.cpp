@@ -1,3 +1,6 @@
+// Reading and writing the programs' text files: lines, items, the number forms, the case
+// changes and the atomic replacement.
+
 #include "datafiles/text_files.h"
 
 #include <fcntl.h>

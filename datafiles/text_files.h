@@ -1,3 +1,5 @@
+// The text-file conventions the three programs share, below the door so that rankbul and tandinit
+// use them too: CP437 bytes, CR LF line ends, items, number forms, safe replacement.
 #pragma once
 
 #include <optional>
@@ -6,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// The text-file conventions the three programs share: CP437 bytes, CR LF line ends, nothing
-// after the last line end, and a Ctrl-Z read from a file ends it.
+// Nothing stands after the last line end, and a Ctrl-Z read from a file ends it.
 
 // A file that could not be read or written, with the program's error number (53 missing,
 // 61 disk full, 62 read past the end, 70 access denied, 76 path not found).

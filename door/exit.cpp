@@ -1,3 +1,6 @@
+// The exit, the error reporter with its messages and HINJO.ERR line, and the trap around the
+// program's body.
+
 #include "door/exit.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// File display paged by 21 lines or sent whole when it animates, the two Enter prompts, and
+// the ANSI probe of the caller's terminal.
+
 #include "door/file_display.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The local-only messages, written straight to the console and never to the caller.
+
 #include "door/local_screen.h"
 
 #include "door/screen_save.h"

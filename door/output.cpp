@@ -1,3 +1,6 @@
+// DoorPrint's colour codes and cursor keeping, the line ends and the clear screen, the same
+// bytes for the local copy and the caller.
+
 #include "door/output.h"
 
 #include <algorithm>

@@ -1,10 +1,9 @@
+// Output to both screens, the local console while its display is on and the caller when the
+// call is not local: DoorPrint, new lines, the clear screen and their colour sequences.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-// Output to both screens: the local console while the local display is on, and the caller's
-// terminal when the call is not local.
 
 struct AnsiPieces {
   std::string foreground;  // ESC "[1;31;"

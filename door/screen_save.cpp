@@ -1,3 +1,6 @@
+// Saving and repainting the caller's screen through DoorPrint, the attribute packing, and the
+// big banner on the local console.
+
 #include "door/screen_save.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The saved screen that a chat or a shell restores, the attribute packing, and the big banner.
 #pragma once
 
 #include <array>

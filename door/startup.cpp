@@ -1,3 +1,6 @@
+// Start-up in its fixed order: DOS check, state, command line, configuration or local
+// visit, the drop file, the status line and the link.
+
 #include "door/startup.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The dispatch of the sysop's extended keys: time and level, the help line, the toggles, the
+// shell, the dump, the local display, the chat and PCBoard's exit requests.
+
 #include "door/sysop_keys.h"
 
 #include "door/chat.h"

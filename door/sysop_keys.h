@@ -1,3 +1,4 @@
+// The sysop's keys at the local keyboard, offered every local key by the input loop.
 #pragma once
 
 // The dispatch of the sysop's extended keys, offered every local key by DoorInput. Keys of the

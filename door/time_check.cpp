@@ -1,3 +1,6 @@
+// The time check of every input pass and the endings it leads to, kept apart from the input so
+// that the limits are tested on the fake clock.
+
 #include "door/time_check.h"
 
 #include <string>

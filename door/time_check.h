@@ -1,3 +1,5 @@
+// The caller's clock: minutes used and left, the inactivity and time limits, the idle port
+// refresh and the lost carrier.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Drawing the piles and the arrow on rows 3-18, and the panel's numbers.
+
 #include "game/board.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The month's deal files: the shuffle seeded by the time of day, the writing of the set and
+// the loading of one hand's deal.
+
 #include "game/deck.h"
 
 #include <array>

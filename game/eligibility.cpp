@@ -1,3 +1,5 @@
+// Whether the caller may play today, and the days and hands of a visit with their prompts.
+
 #include "game/eligibility.h"
 
 #include <cstdlib>

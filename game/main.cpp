@@ -1,3 +1,5 @@
+// tandral's entry point: the real machine installed, the game run under the door's trap.
+
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The monthly check and turn-over, and the score screen with last month's winner.
+
 #include "game/maintenance.h"
 
 #include <algorithm>

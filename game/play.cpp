@@ -1,3 +1,5 @@
+// The play loop of one hand: each key's step on the board, the messages and the free card.
+
 #include "game/play.h"
 
 #include "datafiles/text_files.h"

@@ -1,3 +1,5 @@
+// Reading and saving player.dat and hiscore.dat, and the stored form of a caller's name.
+
 #include "game/player_files.h"
 
 #include <optional>

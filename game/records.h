@@ -1,3 +1,5 @@
+// The game's records: the player table, last month's winner, the cards and deals, and the
+// game's program-wide state.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The points of each discard on the caller's record and the panel, and the bonus of the 48th.
+
 #include "game/scoring.h"
 
 #include "door/clear_area.h"

@@ -1,3 +1,5 @@
+// The game's start-up after the door's, the intro, the menu and the way back to the board.
+
 #include "game/start.h"
 
 #include <array>

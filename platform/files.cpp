@@ -1,3 +1,5 @@
+// Finding a file whatever the case of its name, the choice repeatable when several match.
+
 #include "platform/files.h"
 
 #include <algorithm>

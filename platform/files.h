@@ -1,3 +1,5 @@
+// File names on a case-sensitive system: the file of a name in any case, and names compared
+// without case.
 #pragma once
 
 #include <string>

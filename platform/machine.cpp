@@ -1,3 +1,5 @@
+// The installed machine, and the small helpers of the clock's readings.
+
 #include "platform/machine.h"
 
 #include <cstdio>

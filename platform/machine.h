@@ -1,3 +1,5 @@
+// The machine seam: every door operation reaches the clock, the console, the keyboard and the
+// shell through the one installed Machine.
 #pragma once
 
 #include <string>

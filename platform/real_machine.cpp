@@ -1,3 +1,6 @@
+// The real machine: terminal modes and their restoring on every way out, the keyboard through
+// the key decoder, the waits in poll() and the shell.
+
 #include "platform/real_machine.h"
 
 #include <langinfo.h>

@@ -1,3 +1,6 @@
+// The links over descriptors: buffered reads, writes that deliver every byte, the carrier from
+// DCD or a hang-up, and the choice of link by HINJO_PORT.
+
 #include "serial/links.h"
 
 #include <fcntl.h>

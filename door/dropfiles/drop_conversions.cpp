@@ -1,3 +1,5 @@
+// The drop files' conversions, each the one place its rule is kept for reading and writing.
+
 #include "door/dropfiles/drop_conversions.h"
 
 #include <array>

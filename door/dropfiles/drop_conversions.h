@@ -1,3 +1,5 @@
+// The conversions the drop-file readers and the write-back share: numbers, flags, ports, speed
+// codes, dates, day numbers and the fields of the PCBoard record images.
 #pragma once
 
 #include <cstddef>
@@ -6,9 +8,6 @@
 #include <string_view>
 
 #include "door/dropfiles/pcboard_layout.h"
-
-// The conversions the drop-file readers and the write-back share: numbers, flags, ports,
-// speed codes, dates, day numbers and the fields of the PCBoard record images.
 
 // BASIC-style pieces of a text: never out of range, an impossible piece is empty.
 std::string Left(std::string_view text, size_t count);

@@ -1,3 +1,6 @@
+// Text lines, fixed records and whole-file replacement for the drop files, every failure a
+// DoorError at the format's location.
+
 #include "door/dropfiles/drop_file_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The PCBoard readers: the PCBOARD.SYS record, USERS.SYS, PCBOARD.DAT and the caller's record
+// in the board's user file.
+
 #include "door/dropfiles/read_pcboard.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The readers of the text drop files, each line to its field as the format lays it out.
+
 #include "door/dropfiles/read_text_formats.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The write-back of each format: the text files rewritten whole, the PCBoard records changed
+// in place, each computed before anything is written.
+
 #include "door/dropfiles/write_back.h"
 
 #include <string>

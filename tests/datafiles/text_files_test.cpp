@@ -1,3 +1,6 @@
+// The shared text conventions: items, number forms, lines, case changes, the configuration's
+// parts, and the safe replacement of a file.
+
 #include "datafiles/text_files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// File display paged and animated, the Enter prompts, and the terminal detection.
+
 #include "door/file_display.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// DoorPrint and the clears, byte for byte on the link and cell by cell on the screens.
+
 #include "door/output.h"
 
 #include <gtest/gtest.h>

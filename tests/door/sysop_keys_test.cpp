@@ -1,3 +1,5 @@
+// The sysop's keys, the chat and the shell, and what the caller sees of them.
+
 #include "door/sysop_keys.h"
 
 #include <gmock/gmock.h>

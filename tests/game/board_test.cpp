@@ -1,3 +1,5 @@
+// Drawing the board: pile cascades, the arrow, and the screen after moves and discards.
+
 #include "game/board.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Card looks, the month's deal set and the loading of a deal.
+
 #include "game/deck.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Who may play today, the days and hands of a visit, and the prompts between them.
+
 #include "game/eligibility.h"
 
 #include <gmock/gmock.h>

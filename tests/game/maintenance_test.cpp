@@ -1,3 +1,5 @@
+// The monthly turn-over and the score screen.
+
 #include "game/maintenance.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// A hand on the fake machine: the caller as record 1, deals of given values, and the caller's
+// screen at a moment.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// A hand played key by key: the board, the panel, the messages and the scores.
+
 #include "game/play.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// player.dat and hiscore.dat read and saved, byte for byte, and names in their stored form.
+
 #include "game/records.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Finding files in any case, names compared without case, and the error numbers of errno.
+
 #include "platform/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The real links over pseudo-terminals, sockets and pipes: modes, carrier, telnet and stdio.
+
 #include "serial/links.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The drop files' conversions: numbers, ports, speed codes, dates, day numbers and record
+// fields.
+
 #include "door/dropfiles/drop_conversions.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The PCBoard readers on the fixture files and on records changed byte by byte.
+
 #include <gmock/gmock.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The write-back of each format, byte for byte against the file that was read.
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
