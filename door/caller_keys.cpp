@@ -1,3 +1,6 @@
+// The caller's bytes read through the local keyboard's table of sequences, with the short wait
+// that tells a lone Esc from the start of a key, apart from DoorInput's pass.
+
 #include "door/caller_keys.h"
 
 #include "door/program_state.h"

@@ -1,3 +1,6 @@
+// UTF-8 out through the CP437 converter, the form feed kept a control; UTF-8 in, a character
+// at a time, back to its CP437 code.
+
 #include "serial/utf8_terminal.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// A caller who walks away at the menu or in a hand: ended by the inactivity limit, with the
+// message, the goodbye and the drop file written back.
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
