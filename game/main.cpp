@@ -10,6 +10,7 @@
 #include "datafiles/standard_options.h"
 #include "door/exit.h"
 #include "door/program_state.h"
+#include "door/startup.h"
 #include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
   if (AnswerStandardOption(argc, argv, "tandral", Usage())) return 0;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RealMachineOptions options;
-  const char* port = std::getenv("HINJO_PORT");
-  options.stdioIsCallerLink = port != nullptr && std::string_view(port) == "stdio";
+  options.stdioIsCallerLink =
+      LinkIsStandardIo(CallerLinkName(arguments, std::getenv("HINJO_PORT")));
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());
   Program().pictureDirectories = PictureDirectories();
