@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct GameState {
   PlayerTable table;
   LastWinner winner;
   int currentPlayer = 0;  // 1-based position of the caller's record; 0 before play
+  // The caller's record as it was when play was entered; none for a new player.
+  std::optional<PlayerRecord> recordBeforePlay;
   float visitPoints = 0;
 };
 GameState& Game();

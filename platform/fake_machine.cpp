@@ -100,6 +100,7 @@ void FakeMachine::Sleep(int ms) {
   if (ms <= 0) return;
   micros_ += ms * 1000LL;
   totalSlept += ms / 1000.0;
+  if (onSleep) onSleep();
 }
 
 bool FakeMachine::KeyWaiting() {
