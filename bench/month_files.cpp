@@ -18,9 +18,12 @@
 
 #include "bulletin/bulletins.h"
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/exit.h"
-#include "game/game.h"
+#include "door/program_state.h"
+#include "game/deck.h"
+#include "game/maintenance.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "platform/fake_machine.h"
 
 namespace {

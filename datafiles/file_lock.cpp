@@ -1,7 +1,9 @@
+// Taking the lock of the month's files: one non-blocking try at a time, the waiting left to the
+// caller's clock.
+
 #include "datafiles/file_lock.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,34 +21,18 @@ namespace {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-// Closing the description releases its lock.
-FileLock::~FileLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::optional<FileLock> FileLock::TryTake(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("cannot open the lock file", path);
-  FileLock lock(fd);
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) Fail("cannot open the lock file", path);
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+  while (::fcntl(fd.Get(), F_OFD_SETLK, &whole) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return std::nullopt;
     Fail("cannot lock", path);
   }
-  return lock;
+  return FileLock(std::move(fd));
 }
 
 std::optional<FileLock> TakeFileLock(const std::string& path, const std::function<bool()>& wait) {

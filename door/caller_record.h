@@ -1,11 +1,14 @@
+// The caller record: every field the door reads from the drop file, keeps for the visit and
+// writes back, in one plain record.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 // Everything the door knows about the caller, the connection, the board and its own
-// configuration. One instance for the whole program (Caller()). Flags marked -1/0 hold -1 for
-// true, flags marked 1/0 hold 1 for true; each is tested against its own true value.
+// configuration. One instance for the whole program (Caller(), door/program_state.h). Flags marked
+// -1/0 hold -1 for true, flags marked 1/0 hold 1 for true; each is tested against its own true
+// value.
 struct CallerRecord {
   // Fields the door uses, in their declared order.
   std::string alias;
@@ -72,7 +75,7 @@ struct CallerRecord {
   std::string exitRequest;  // " ", "", "N" or "X"
   std::string sysopLastName;
   std::string sysopName;
-  int16_t dropFileKind = 0;
+  int16_t dropFileKind = 0;  // dropkind:: of door/dropfiles/drop_formats.h
   int16_t minutesAllowed = 0;
   std::string lastCallTime;
   int16_t minutesLeftNow = 0;
@@ -164,21 +167,3 @@ struct CallerRecord {
   int pendingErrorNumber = 0;
   int pendingErrorLocation = 0;
 };
-
-// The program-wide caller record.
-CallerRecord& Caller();
-
-// Drop-file kinds.
-namespace dropkind {
-constexpr int kNone = 0;
-constexpr int kPcboardSys = 1;
-constexpr int kUsersSys = 2;
-constexpr int kDoorSys = 3;
-constexpr int kCallinfoBbs = 4;
-constexpr int kChainTxt = 5;
-constexpr int kDorinfoDef = 6;
-constexpr int kSfdoorsDat = 7;
-constexpr int kUserinfoDat = 8;
-constexpr int kGtuserBbs = 9;
-constexpr int kTribbsSys = 10;
-}  // namespace dropkind

@@ -1,13 +1,11 @@
+// Sending to the caller and feeding the caller's screen copy, form feeds read as clears.
+
 #include "door/caller_screen.h"
 
 #include <string>
 
+#include "door/program_state.h"
 #include "serial/serial.h"
-
-ScreenCopy& CallerScreen() {
-  static ScreenCopy screen;
-  return screen;
-}
 
 void SendToCaller(std::string_view bytes) {
   // A form feed is how a caller without ANSI is cleared.

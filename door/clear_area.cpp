@@ -1,9 +1,14 @@
+// Clearing a stretch of a row on both screens; the local copy and the caller get the same
+// blanks, so both screens keep one picture.
+
+#include "door/clear_area.h"
+
 #include <algorithm>
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/machine.h"
 
 // The local copy gets no line end after the clearing: on row 23 it would scroll the door's

@@ -1,3 +1,6 @@
+// The exit, the error reporter with its messages and HINJO.ERR line, and the trap around the
+// program's body.
+
 #include "door/exit.h"
 
 #include <array>
@@ -8,11 +11,11 @@
 #include <utility>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/startup.h"
 #include "platform/errors.h"
@@ -47,13 +50,6 @@ std::string CentringBlanks(const std::string& widthText) {
   return std::string(static_cast<size_t>(blanks), ' ');
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 void Goodbye() {
   const CallerRecord& c = Caller();
   DoorNewLine(1);
@@ -76,21 +72,16 @@ void Goodbye() {
   DoorPrint(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
+// Formats without a writer (CHAIN.TXT, GTUSER.BBS) are left as the board wrote them.
 void WriteBack() {
-  using Writer = void (*)();
-  // By drop-file kind; CHAIN.TXT (5) and GTUSER.BBS (9) are left as the board wrote them.
-  static constexpr std::array<Writer, 11> kWriters = {
-      nullptr,         WritePcboardSys, WriteUsersSys,    WriteDoorSys, WriteCallinfoBbs, nullptr,
-      WriteDorinfoDef, WriteSfdoorsDat, WriteUserinfoDat, nullptr,      WriteTribbsSys};
-  const int kind = Caller().dropFileKind;
-  if (kind == dropkind::kChainTxt || kind == dropkind::kGtuserBbs) return;
-  if (kind >= 1 && kind <= 10) {
-    kWriters.at(static_cast<size_t>(kind))();
+  const DropFormat* format = FormatOfKind(Caller().dropFileKind);
+  if (format != nullptr) {
+    if (format->write != nullptr) format->write();
     return;
   }
   LocalBeep();
   LocalClear();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "Error writing System File!!", 15, 0);
   DelaySeconds(4);
 }
@@ -103,7 +94,7 @@ void DoorExit(std::string_view mode) {
     LocalLine("");
     LocalLine("Returning you to DOS");
   } else {
-    if (Upper(std::string(mode)) == "Y") Goodbye();
+    if (Upper(mode) == "Y") Goodbye();
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
@@ -141,7 +132,7 @@ void ReportError(int location, int number) {
   const std::string message = ErrorMessage(number);
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalConsole& console = TheMachine().Console();
   console.GotoXY(20, 20);
   console.SetColour(28, 0);

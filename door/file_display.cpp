@@ -1,19 +1,23 @@
+// File display paged by 21 lines or sent whole when it animates, the two Enter prompts, and
+// the ANSI probe of the caller's terminal.
+
 #include "door/file_display.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
+#include "door/clear_eol.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -42,10 +46,7 @@ std::vector<std::string> SplitAtCrLf(std::string_view content) {
 // Cursor moves up, down, right, left and the save-cursor sequence: a picture that draws
 // over itself must arrive in one piece.
 bool Animates(std::string_view line) {
-  std::string upper(line);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  const std::string upper = Upper(line);
   for (const char* move : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[S"}) {
     if (upper.find(move) != std::string::npos) return true;
   }
@@ -95,11 +96,10 @@ void Restore(const Cursor& cursor) {
 
 int FileExists(const std::string& name) {
   if (name.empty()) return 0;
-  const int fd = ::open(FindFileAnyCase(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const Descriptor fd(::open(FindFileAnyCase(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return 0;
   struct stat info {};
-  const bool readable = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-  ::close(fd);
+  const bool readable = ::fstat(fd.Get(), &info) == 0 && !S_ISDIR(info.st_mode);
   return readable ? -1 : 0;
 }
 

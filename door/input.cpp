@@ -1,3 +1,6 @@
+// DoorInput's pass (time check, status, carrier, one modem byte, one local key), line entry
+// with word wrap and backspace, and the pauses of the machine's clock.
+
 #include "door/input.h"
 
 #include <cmath>
@@ -5,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"

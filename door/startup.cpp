@@ -1,16 +1,20 @@
+// Start-up in its fixed order: DOS check, state, command line, configuration or local
+// visit, the drop file, the status line and the link.
+
 #include "door/startup.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/status_line.h"
 #include "door/time_check.h"
@@ -20,27 +24,6 @@
 #include "serial/serial.h"
 
 namespace {
-
-bool& LocalFlag() {
-  static bool local = false;
-  return local;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 // Leading sign and digits of a text; nothing numeric gives 0.
 long LeadingNumber(std::string_view text) {
@@ -54,13 +37,6 @@ long LeadingNumber(std::string_view text) {
     if (value > 1000000000L) break;
   }
   return negative ? -value : value;
-}
-
-std::string TimeHHMM() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
 }
 
 void CheckDosVersion() {
@@ -80,7 +56,7 @@ void InitialiseState() {
   c.minutesDeducted = 0;
   c.crlf = "\r\n";
   c.esc = "\x1b";
-  c.doorStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.doorStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   c.lastKeyClock = ClockSeconds();
   c.cursorRow = 1;
   c.cursorColumn = 1;
@@ -98,8 +74,8 @@ void FillLocalVisit() {
   c.localMode = 1;
   c.node = 1;
   c.localDisplay = -1;
-  c.callStartClock = TimeHHMM();
-  c.callStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.callStartClock = HoursAndMinutes(t);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   std::array<char, 8> date{};
   std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
   c.lastCallDate = date.data();
@@ -112,7 +88,7 @@ void FillLocalVisit() {
 [[noreturn]] void NoConfiguration() {
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
   DelaySeconds(3);
   throw ProgramEnd{0};
@@ -155,43 +131,14 @@ size_t ReadGtuserLines(const std::vector<std::string>& lines) {
   return used;
 }
 
-// Picks the reader by the end of the drop file's name and runs it; returns the number of
+// Picks the format by the drop file's name and runs its reader; returns the number of
 // configuration lines the door used.
 size_t ReadDropFile(const std::vector<std::string>& lines) {
-  CallerRecord& c = Caller();
-  const std::string name = Upper(c.dropFilePath);
-  const std::string_view last12 =
-      std::string_view(name).substr(name.size() > 12 ? name.size() - 12 : 0);
-  if (EndsWith(name, "PCBOARD.SYS")) {
-    ReadPcboardSys();
-  } else if (EndsWith(name, "USERS.SYS")) {
-    ReadUsersSys();
-  } else if (EndsWith(name, "DOOR.SYS")) {
-    ReadDoorSys();
-  } else if (EndsWith(name, "CALLINFO.BBS")) {
-    ReadCallinfoBbs();
-  } else if (EndsWith(name, "CHAIN.TXT")) {
-    ReadChainTxt();
-  } else if (Contains(last12, "DORINFO")) {
-    ReadDorinfoDef();
-  } else if (EndsWith(name, "SFDOORS.DAT")) {
-    ReadSfdoorsDat();
-  } else if (EndsWith(name, "USERINFO.DAT")) {
-    const std::string userInfo = c.dropFilePath;
-    c.dropFilePath = userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS";
-    ReadDoorSys();
-    c.dropFilePath = userInfo;
-    ReadUserinfoDat();
-  } else if (EndsWith(name, "GTUSER.BBS")) {
-    const size_t used = ReadGtuserLines(lines);
-    ReadGtuserBbs();
-    return used;
-  } else if (EndsWith(name, "TRIBBS.SYS")) {
-    ReadTribbsSys();
-  } else {
-    UnknownDropFile();
-  }
-  return 4;
+  const DropFormat* format = FormatOfName(Caller().dropFilePath);
+  if (format == nullptr) UnknownDropFile();
+  const size_t used = format->portInConfiguration ? ReadGtuserLines(lines) : 4;
+  format->read();
+  return used;
 }
 
 void ReadConfiguration(const std::string& configPath) {
@@ -223,15 +170,6 @@ void OpenCallerLink() {
 }
 
 }  // namespace
-
-std::string& ConfigRemainder() {
-  static std::string remainder;
-  return remainder;
-}
-
-bool CommandLineSaysLocal() {
-  return LocalFlag();
-}
 
 void OpenCallerPort() {
   CallerRecord& c = Caller();
@@ -300,7 +238,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;
-  LocalFlag() = line.local;
+  Program().commandLineLocal = line.local;
   if (line.local) {
     FillLocalVisit();
   } else {

@@ -1,7 +1,14 @@
+// The dispatch of the sysop's extended keys: time and level, the help line, the toggles, the
+// shell, the dump, the local display, the chat and PCBoard's exit requests.
+
 #include "door/sysop_keys.h"
 
-#include "door/caller_record.h"
+#include "door/chat.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
+#include "door/local_screen.h"
+#include "door/program_state.h"
+#include "door/shell.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
 
@@ -23,11 +30,7 @@ void ToggleLocalDisplay() {
   LocalConsole& console = TheMachine().Console();
   if (c.localDisplay != 0) {
     c.localDisplay = 0;
-    console.SetWindow(1, 25);
-    console.SetColour(7, 0);
-    console.ClearWindow();
-    console.GotoXY(1, 1);
-    console.ShowCursor(false);
+    BlankLocalDisplay();
     return;
   }
   c.localDisplay = -1;
@@ -44,7 +47,7 @@ void ToggleLocalDisplay() {
 // Alt-X and Alt-N tell a PCBoard what to do after this caller; a second press takes it back.
 void ToggleExitRequest(const char* request) {
   CallerRecord& c = Caller();
-  if (c.dropFileKind != 1 && c.dropFileKind != 2) return;
+  if (!VisitTakesExitRequest()) return;
   c.exitRequest = c.exitRequest == request ? " " : request;
   if (c.localDisplay == -1) StatusLine();
 }

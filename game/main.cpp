@@ -1,10 +1,12 @@
+// tandral's entry point: the real machine installed, the game run under the door's trap.
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door/exit.h"
-#include "game/game.h"
+#include "game/start.h"
 #include "platform/real_machine.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,5 @@
+// Reading and saving player.dat and hiscore.dat, and the stored form of a caller's name.
+
 #include "game/player_files.h"
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/game.h"
-#include "game/play.h"
+#include "game/records.h"
+#include "game/scoring.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 

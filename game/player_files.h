@@ -1,3 +1,5 @@
+// player.dat and hiscore.dat: the month's players and last month's winner, read at start-up
+// and saved after play, and what the game does when they are missing or damaged.
 #pragma once
 
 #include <optional>
@@ -6,6 +8,13 @@
 
 #include "datafiles/file_lock.h"
 #include "game/records.h"
+
+// player.dat read whole and checked (the players are kept, room made for one more), before the
+// monthly check; the players and hiscore.dat again with LoadScoreFiles, after it.
+void ReadPlayerHeader();
+void LoadScoreFiles();
+// Puts the caller's record into player.dat as it is on disk now (see MergeCallerRecord).
+void SavePlayerFile();
 
 // A name as player.dat stores it and as a caller's name is compared with it: double quotes
 // become apostrophes (the list form cannot hold them) and control characters become blanks

@@ -1,7 +1,10 @@
+// The local console's operations as the bytes they send: one path into the screen copy and, in
+// the terminal's encoding, out to the terminal.
+
+#include "platform/console.h"
+
 #include <algorithm>
 #include <string>
-
-#include "platform/machine.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ void LocalConsole::WriteGlyphs(std::string_view bytes) {
   for (const char c : bytes) {
     const auto ch = static_cast<unsigned char>(c);
     if (Utf8()) {
-      shown += Cp437ToUtf8::Glyph(ch);
+      shown += Cp437Glyph(ch);
     } else {
       shown += PlainStandIn(ch);
     }

@@ -1,3 +1,6 @@
+// The real machine: terminal modes and their restoring on every way out, the keyboard through
+// the key decoder, the waits in poll() and the shell.
+
 #include "platform/real_machine.h"
 
 #include <langinfo.h>
@@ -9,13 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/key_decoder.h"
 
 namespace {
@@ -115,10 +118,9 @@ bool LocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-  std::string codeset = nl_langinfo(CODESET);
+  const std::string codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, previous.c_str());
-  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return codeset == "UTF-8" || codeset == "UTF8";
+  return SameIgnoringCase(codeset, "UTF-8") || SameIgnoringCase(codeset, "UTF8");
 }
 
 // The sysop's terminal, or (fd -1) nothing but the screen copy.

@@ -1,3 +1,5 @@
+// The door's 80 x 25 copy of a screen, kept by interpreting the ANSI subset that the door and
+// its picture files use.
 #pragma once
 
 #include <array>
@@ -71,17 +73,4 @@ class ScreenCopy {
   int bg_ = 0;
   enum class State { Text, Escape, Csi } state_ = State::Text;
   std::string params_;
-};
-
-// CP437 to UTF-8 for a terminal. Escape sequences and the controls CR, LF, BS, BEL and TAB pass
-// unchanged; every other code (the card suits 3-6, the arrows 24-27 when written as glyphs,
-// the box characters) becomes its glyph. NUL is dropped.
-class Cp437ToUtf8 {
- public:
-  std::string Convert(std::string_view bytes);
-  static std::string Glyph(unsigned char ch);  // one code as a glyph, controls included
-
- private:
-  void Step(unsigned char byte, std::string& out);
-  enum class State { Text, Escape, Csi } state_ = State::Text;
 };

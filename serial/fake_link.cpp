@@ -1,3 +1,5 @@
+// The fake link and the scoped opener that gives it to the serial kit.
+
 #include "serial/fake_link.h"
 
 #include <algorithm>

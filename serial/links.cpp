@@ -1,3 +1,6 @@
+// The links over descriptors: buffered reads, writes that deliver every byte, the carrier from
+// DCD or a hang-up, and the choice of link by HINJO_PORT.
+
 #include "serial/links.h"
 
 #include <fcntl.h>
@@ -13,80 +16,22 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/machine.h"
+#include "serial/telnet.h"
 
 namespace {
-
-namespace telnet {
-constexpr unsigned char kIac = 255;
-constexpr unsigned char kDont = 254;
-constexpr unsigned char kWill = 251;
-constexpr unsigned char kSb = 250;
-constexpr unsigned char kSe = 240;
-constexpr unsigned char kEcho = 1;
-constexpr unsigned char kSuppressGoAhead = 3;
-}  // namespace telnet
 
 // A caller who takes no byte for this long is treated as gone rather than hanging the door.
 constexpr std::chrono::seconds kWriteStallLimit{60};
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerFill = 16;
 constexpr size_t kBufferLimit = 64 * 1024;  // beyond it bytes wait in the system's buffer
-
-// Removes telnet commands from the caller's input; keeps its state between reads, since a
-// command may be split over two of them.
-class TelnetInput {
- public:
-  void Filter(std::string_view raw, std::string& out);
-
- private:
-  enum class State { kData, kAfterCr, kCommand, kOption, kSub, kSubCommand };
-  State state_ = State::kData;
-};
-
-void TelnetInput::Filter(std::string_view raw, std::string& out) {
-  using namespace telnet;
-  for (const char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (state_) {
-      case State::kAfterCr:
-        state_ = State::kData;
-        if (b == 0 || b == '\n') break;  // the client's end of line: the door sees the CR only
-        [[fallthrough]];
-      case State::kData:
-        if (b == kIac) {
-          state_ = State::kCommand;
-        } else {
-          out.push_back(c);
-          if (b == '\r') state_ = State::kAfterCr;
-        }
-        break;
-      case State::kCommand:
-        if (b == kIac) {
-          out.push_back(c);
-          state_ = State::kData;
-        } else if (b >= kWill && b <= kDont) {
-          state_ = State::kOption;
-        } else {
-          state_ = b == kSb ? State::kSub : State::kData;
-        }
-        break;
-      case State::kOption:
-        state_ = State::kData;
-        break;
-      case State::kSub:
-        if (b == kIac) state_ = State::kSubCommand;
-        break;
-      case State::kSubCommand:
-        state_ = b == kSe ? State::kData : State::kSub;
-        break;
-    }
-  }
-}
 
 bool IsSocket(int fd) {
   struct stat st {};
@@ -323,13 +268,7 @@ void DescriptorLink::FlushInput() {
 bool DescriptorLink::Write(std::string_view bytes) {
   if (CarrierLost()) return false;
   if (!setup_.telnet) return Deliver(bytes);
-  std::string doubled;
-  doubled.reserve(bytes.size() + 8);
-  for (const char c : bytes) {
-    doubled.push_back(c);
-    if (static_cast<unsigned char>(c) == telnet::kIac) doubled.push_back(c);
-  }
-  return Deliver(doubled);
+  return Deliver(TelnetOutput(bytes));
 }
 
 bool DescriptorLink::Deliver(std::string_view bytes) {
@@ -418,10 +357,10 @@ int DescriptorNumber(std::string_view text) {
   return n;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+// What follows `prefix` when `name` begins with it in any case.
+std::optional<std::string_view> AfterPrefix(std::string_view name, std::string_view prefix) {
+  if (!SameIgnoringCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+  return name.substr(prefix.size());
 }
 
 }  // namespace
@@ -449,13 +388,7 @@ std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path) {
 std::unique_ptr<SerialLink> OpenDescriptorLink(int fd, bool telnetLink) {
   if (!IsOpen(fd)) return nullptr;
   auto link = std::make_unique<DescriptorLink>(LinkSetup{fd, fd, false, telnetLink});
-  if (telnetLink && FirstTelnetOpen(fd)) {
-    using namespace telnet;
-    const char ask[] = {static_cast<char>(kIac),  static_cast<char>(kWill),
-                        static_cast<char>(kEcho), static_cast<char>(kIac),
-                        static_cast<char>(kWill), static_cast<char>(kSuppressGoAhead)};
-    link->SendRaw({ask, sizeof ask});
-  }
+  if (telnetLink && FirstTelnetOpen(fd)) link->SendRaw(CharacterModeRequest());
   return link;
 }
 
@@ -476,13 +409,11 @@ std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port) {
     return OpenDeviceLink("/dev/ttyS" + std::to_string(port - 1));
   }
   if (name.front() == '/') return OpenDeviceLink(name);
-  const std::string upper = Upper(name);
-  if (upper == "STDIO") return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
-  constexpr std::string_view kFd = "FD:";
-  constexpr std::string_view kTelnet = "TELNET:";
-  if (upper.starts_with(kFd)) return OpenDescriptorLink(DescriptorNumber(upper.substr(3)), false);
-  if (upper.starts_with(kTelnet)) {
-    return OpenDescriptorLink(DescriptorNumber(upper.substr(kTelnet.size())), true);
+  if (SameIgnoringCase(name, "stdio")) return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
+  if (const auto fd = AfterPrefix(name, "fd:"))
+    return OpenDescriptorLink(DescriptorNumber(*fd), false);
+  if (const auto fd = AfterPrefix(name, "telnet:")) {
+    return OpenDescriptorLink(DescriptorNumber(*fd), true);
   }
   return nullptr;
 }

@@ -1,3 +1,5 @@
+// The kit's one open link, its carrier event and the opener that tests replace.
+
 #include "serial/serial.h"
 
 #include <utility>

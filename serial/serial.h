@@ -1,11 +1,10 @@
+// The serial-port kit: the eight operations the door uses to reach the caller, over the link
+// HINJO_PORT chooses (a COM port's device, a device path, stdio, fd:N, telnet:N).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string_view>
-
-// The serial-port kit: the eight operations the door uses to reach the caller, over the link
-// chosen by HINJO_PORT (a COM port's device, a device path, stdio, fd:N, telnet:N).
 
 constexpr int kFossilSignature = 0x1954;
 

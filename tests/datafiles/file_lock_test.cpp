@@ -1,3 +1,6 @@
+// The lock of the month's files: one holder at a time, a wait that gives up, a lock file that
+// cannot be made.
+
 #include "datafiles/file_lock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// File display paged and animated, the Enter prompts, and the terminal detection.
+
 #include "door/file_display.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "terminal_fixture.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// DoorInput's entry: hot keys, echo, word wrap, backspace, time-outs and the sysop's keys.
+
 #include "door/input.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "terminal_fixture.h"

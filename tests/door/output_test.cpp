@@ -1,10 +1,14 @@
+// DoorPrint and the clears, byte for byte on the link and cell by cell on the screens.
+
 #include "door/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "door/caller_record.h"
+#include "door/clear_area.h"
+#include "door/clear_eol.h"
+#include "door/program_state.h"
 #include "terminal_fixture.h"
 
 namespace {

@@ -1,8 +1,9 @@
+// A CHAIN.TXT caller with the sysop at the console, for the status line, keys and time tests.
 #pragma once
 
 #include <string>
 
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "door/time_check.h"
 #include "door_fixture.h"
 #include "platform/screen.h"

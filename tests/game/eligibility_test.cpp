@@ -1,11 +1,16 @@
+// Who may play today, the days and hands of a visit, and the prompts between them.
+
+#include "game/eligibility.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
-#include "game/game.h"
+#include "door/program_state.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
 

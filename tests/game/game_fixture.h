@@ -1,3 +1,5 @@
+// The game tests' fixture: a fresh program state, the fake machine and link, and a temporary
+// working directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 
 #include "common/work_dir.h"
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "game/records.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
@@ -19,15 +21,8 @@
 // in an empty temporary directory that is the working directory for the test.
 class GameFixture : public ::testing::Test {
  protected:
-  GameFixture() : link(fake.machine) {
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-  }
-  ~GameFixture() override {
-    SerialClose();
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-  }
+  GameFixture() : link(fake.machine) { ResetProgramState(); }
+  ~GameFixture() override { ResetProgramState(); }
 
   static void Terminal(int localMode) {
     CallerRecord& c = Caller();

@@ -1,3 +1,6 @@
+// The month's files on a board whose nodes share one door directory: merged saves under the
+// lock, the maintenance done once and safe against a crash, damaged counts.
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,14 +15,12 @@
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "door/exit.h"
-#include "game/game.h"
-#include "game/play.h"
+#include "game/maintenance.h"
 #include "game/player_files.h"
+#include "game/records.h"
+#include "game/scoring.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
-
-// The month's files on a board whose nodes share one door directory: merged saves under the
-// lock, the maintenance done once and safe against a crash, damaged counts.
 
 namespace {
 

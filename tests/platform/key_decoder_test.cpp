@@ -1,3 +1,5 @@
+// The key decoder on every sequence of its table, and on the ones it must drop.
+
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DeleteIsBackspace", "\x7f", {8}}, KeyCase{"Backspace", "\b", {8}},
         KeyCase{"Enter", "\r", {13}}, KeyCase{"PlainText", "Hi 3", {'H', 'i', ' ', '3'}},
         KeyCase{"HighByte", "\xe9", {0xe9}}, KeyCase{"UnknownSequenceDropped", "\x1b[24~a", {'a'}},
-        KeyCase{"EndKeyDropped", "\x1b[F", {}},
+        KeyCase{"EndKeyDropped", "\x1b[F", {}}, KeyCase{"ShiftF5IsF5", "\x1b[15;2~", {key::kF5}},
+        KeyCase{"TildeWithoutNumberDropped", "\x1b[~a", {'a'}},
+        KeyCase{"UnknownKeypadKeyDropped", "\x1bOZa", {'a'}},
+        KeyCase{"UnknownConsoleKeyDropped", "\x1b[[Za", {'a'}},
         KeyCase{"KeysInARow", "a\x1b[Ab\x1bOPc", {'a', key::kUp, 'b', 0x3B00, 'c'}},
         KeyCase{"BrokenSequenceThenText", "\x1b[1\rz", {13, 'z'}},
         KeyCase{"UnfinishedSequenceDroppedOnSilence", "\x1b[1", {}}),

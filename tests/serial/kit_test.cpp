@@ -1,3 +1,5 @@
+// The serial kit over the fake link: opens, reads on the fake clock, writes and the carrier.
+
 #include <gtest/gtest.h>
 
 #include <string>

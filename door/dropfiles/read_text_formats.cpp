@@ -1,14 +1,20 @@
+// The readers of the text drop files, each line to its field as the format lays it out.
+
+#include "door/dropfiles/read_text_formats.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
-#include "door/drop_conversions.h"
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/check_drop_file.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/drop_file_io.h"
+#include "door/dropfiles/drop_formats.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -31,8 +37,9 @@ class DropLines {
 
 void StartClockNow() {
   CallerRecord& c = Caller();
-  c.callStartClock = ClockNow();
-  c.callStartMinute = MinuteNow();
+  const LocalTime now = TheMachine().Now();
+  c.callStartClock = HoursAndMinutes(now);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(now));
 }
 
 // The logon time taken from the first five characters of a line.
@@ -47,10 +54,6 @@ void TakePort(const std::string& line) {
   CallerRecord& c = Caller();
   c.comPort = PortNumber(line);
   if (c.comPort == 0) c.connectSpeed = "LOCAL";
-}
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
 }
 
 // The 1-based position of the first blank at or after `from`; 0 when there is none.
@@ -368,10 +371,19 @@ void ReadGtuserBbs() {
   c.callStartClock = Right(line, 5);
   c.callStartMinute = MinuteOfClock(c.callStartClock, droploc::kGtuserBbs);
   if (minutes > limit) minutes = limit;
-  int32_t passed = MinuteNow() - c.callStartMinute;
+  int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
   if (passed < 0) passed += 1440;
   c.minutesLeft = ToInt16(minutes - passed, droploc::kGtuserBbs);
   c.localDisplay = -1;
+}
+
+void ReadUserinfoVisit() {
+  CallerRecord& c = Caller();
+  const std::string userInfo = c.dropFilePath;
+  c.dropFilePath = userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS";
+  ReadDoorSys();
+  c.dropFilePath = userInfo;
+  ReadUserinfoDat();
 }
 
 void ReadTribbsSys() {

@@ -1,8 +1,11 @@
+// The text-format readers, field by field, on the fixture files and their variants.
+
 #include <gmock/gmock.h>
 
 #include <cstdio>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/read_pcboard.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/startup.h"
 #include "drop_fixture.h"

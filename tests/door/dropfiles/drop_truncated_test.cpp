@@ -1,6 +1,9 @@
+// Every reader on drop files cut short at every line or byte: an error report, never garbage.
+
 #include <gtest/gtest.h>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/read_pcboard.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "drop_fixture.h"
 
 namespace {
