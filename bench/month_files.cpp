@@ -5,8 +5,6 @@
 //
 //   build/month_files_bench [repeats]
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -72,7 +70,8 @@ double Milliseconds(int repeats, const std::function<void()>& prepare,
 std::string PlayerFile(const std::string& date, int players) {
   std::vector<std::string> lines = {date, LineFormNumber(players)};
   for (int i = 0; i < players; ++i) {
-    const double score = static_cast<double>((players - i) / 3 * 10);
+    const int level = (players - i) / 3;  // three players on each score
+    const double score = level * 10.0;
     lines.push_back(ListLine()
                         .Text("Player " + std::to_string(i + 1))
                         .Text("12-20-1995")

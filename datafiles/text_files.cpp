@@ -100,8 +100,8 @@ std::string WriteTemporary(const std::string& path, std::string_view content, bo
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = dir + "." + base + kTemporaryMark + std::to_string(::getpid()) + "-" +
-           std::to_string(++counter);
+    temp.assign(dir).append(".").append(base).append(kTemporaryMark);
+    temp.append(std::to_string(::getpid())).append("-").append(std::to_string(++counter));
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) FailCreate(errno, temp);
   }

@@ -58,11 +58,12 @@ PlayerTable ParsePlayerTable(std::string_view content) {
   PlayerTable table;
   table.fileDate = OrStop(reader.NextText(), kWhere);
   const double count = OrStop(reader.NextNumber(), kWhere);
-  const double most = static_cast<double>(reader.Rest().size() / kLeastRecordSize);
+  const size_t room = reader.Rest().size() / kLeastRecordSize;
+  const auto most = static_cast<double>(room);
   if (!(count >= 0 && count <= most) || count != std::floor(count)) {
     PlayerFilesFailure(kWhere, errnum::kInputPastEnd);
   }
-  const size_t records = static_cast<size_t>(count);
+  const auto records = static_cast<size_t>(count);
   for (size_t i = 0; i < records; ++i) {
     PlayerRecord record;
     record.name = StoredName(OrStop(reader.NextText(), kWhere));

@@ -19,14 +19,16 @@ class FileLockTest : public ::testing::Test {
 };
 
 TEST_F(FileLockTest, OneHolderAtATimeAlsoWithinOneProcess) {
-  std::optional<FileLock> first = FileLock::TryTake("tandral.lck");
-  ASSERT_TRUE(first);
-  EXPECT_TRUE(std::filesystem::exists("tandral.lck"));
-  EXPECT_FALSE(FileLock::TryTake("tandral.lck"));
-  FileLock moved = *std::move(first);
-  first.reset();
-  EXPECT_FALSE(FileLock::TryTake("tandral.lck")) << "a moved lock is still held";
-  { const FileLock released = std::move(moved); }
+  std::optional<FileLock> kept;
+  {
+    std::optional<FileLock> first = FileLock::TryTake("tandral.lck");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(std::filesystem::exists("tandral.lck"));
+    EXPECT_FALSE(FileLock::TryTake("tandral.lck"));
+    kept = std::move(first);
+  }
+  EXPECT_FALSE(FileLock::TryTake("tandral.lck")) << "a lock moved elsewhere is still held";
+  kept.reset();
   EXPECT_TRUE(FileLock::TryTake("tandral.lck"));
 }
 

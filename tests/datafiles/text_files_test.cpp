@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "common/work_dir.h"
 
@@ -204,7 +205,7 @@ TEST(TemporaryTarget, OnlyTheNamesOfTheAtomicWrites) {
     const char* name;
     std::optional<std::string> target;
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {".player.dat.tmp4711-1", "player.dat"},
       {".93.crd.tmp12-345", "93.crd"},
       {".a.tmp.tmp1-2", "a.tmp"},

@@ -129,7 +129,7 @@ TEST_F(MonthFilesTest, TheOrderIsTheExchangeSortsAndTheCallersPositionFollows) {
   for (const size_t size : {0, 1, 2, 3, 17, 400}) {
     std::vector<PlayerRecord> records;
     for (size_t i = 0; i < size; ++i) {
-      const float score = static_cast<float>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
+      const auto score = static_cast<float>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
       records.push_back({"p" + std::to_string(i + 1), "12-20-1995", score, 1});
     }
     Game() = GameState{};
@@ -290,7 +290,7 @@ TEST_F(MonthFilesTest, ADamagedCountIsRefusedBeforeAnythingIsAllocatedOrWritten)
     const char* records;
   };
   const char* const two = "\"Ann\",\"11-30-1995\",500,3\r\n\"Bob\",\"11-29-1995\",300,2\r\n";
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {" 99999999999999999999 ", two},  // huge
       {" 4294967298 ", two},            // two beyond 32 bits
       {"-1 ", two},                     // negative
@@ -311,7 +311,7 @@ TEST_F(MonthFilesTest, ADamagedCountIsRefusedBeforeAnythingIsAllocatedOrWritten)
     EXPECT_EQ(Start(), 0) << c.count;
     EXPECT_TRUE(SentShows(kDamaged)) << c.count;
     EXPECT_FALSE(SentShows(kMaintenance)) << c.count;
-    EXPECT_LT(Game().table.records.capacity(), 10u) << c.count;
+    EXPECT_LT(Game().table.records.capacity(), 10U) << c.count;
     std::map<std::string, std::string> after = Snapshot();
     EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << c.count;
     after.erase("HINJO.ERR");
@@ -325,7 +325,7 @@ TEST_F(MonthFilesTest, ASaveWritesOnlyWhatTheLoadReadsBackTheSame) {
     const char* date;     // as the load reads it
     const char* written;  // the first line a save writes
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"12-01-1995", "12-01-1995", "12-01-1995"},
       {"\"12-01-1995\"", "12-01-1995", "12-01-1995"},
       {"   12-01-1995", "12-01-1995", "12-01-1995"},
