@@ -64,6 +64,12 @@ void RemoveLeftoverTemporaries() {
   }
 }
 
+// Today belongs to the month the file was started in; a month of another year is another month.
+bool InFilesMonth(const std::string& fileDate, const std::string& today) {
+  if (today == fileDate) return true;
+  return MonthOf(fileDate) == MonthOf(today) && YearOf(fileDate) == YearOf(today);
+}
+
 }  // namespace
 
 void CheckMonthlyMaintenance() {
@@ -71,11 +77,7 @@ void CheckMonthlyMaintenance() {
   RemoveLeftoverTemporaries();
   // Another node may have started the month since this one read the header.
   ReadPlayerHeader();
-  const std::string today = TodayText();
-  const std::string& fileDate = Game().table.fileDate;
-  // A month of another year is another month.
-  if (today == fileDate ||
-      (MonthOf(fileDate) == MonthOf(today) && YearOf(fileDate) == YearOf(today))) {
+  if (InFilesMonth(Game().table.fileDate, TodayText())) {
     CompleteDealSet();
     return;
   }
