@@ -172,18 +172,18 @@ void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, 
   DoorPrint(std::string_view(text), fg, bg, blink, beep, row, col, newLine, centre, 0, colourCodes);
 }
 
-void DoorPrint(std::string_view given, int fg, int bg, int blink, int beep, int row, int col,
+void DoorPrint(std::string_view text, int fg, int bg, int blink, int beep, int row, int col,
                int newLine, int centre, int caseMode, int colourCodes) {
   CallerRecord& c = Caller();
   if (row != 0) c.cursorRow = static_cast<int16_t>(row);
   if (col != 0) c.cursorColumn = static_cast<int16_t>(col);
-  std::string text(given);
-  ConvertCase(text, caseMode);
+  std::string converted(text);
+  ConvertCase(converted, caseMode);
 
   // An empty text carries no colour: it only moves the cursor.
   Forms forms;
-  if (!text.empty()) forms.Append(ColourSequence(fg, bg, blink != 0), false);
-  forms.Append(text, true);
+  if (!converted.empty()) forms.Append(ColourSequence(fg, bg, blink != 0), false);
+  forms.Append(converted, true);
   if (colourCodes != 0 && c.suppressCodes == 0) ProcessCodes(forms, fg, bg, blink != 0);
   const std::string plain = forms.Plain();
 

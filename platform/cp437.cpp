@@ -3,12 +3,14 @@
 
 #include "platform/cp437.h"
 
+#include <array>
+
 namespace {
 
 constexpr unsigned char kEsc = 27;
 
 // clang-format off
-constexpr std::string_view kCp437[256] = {
+constexpr std::array<std::string_view, 256> kCp437 = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
     " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
