@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int kLinesPerPage = 21;
+constexpr int kAnswerWaitMs = 2000;
+constexpr int kAnswerStepMs = 10;
 const char* const kEsc = "\x1b";
 
 // Lines end at CR LF only: a lone LF or CR inside a picture line is sent as it stands.
@@ -90,6 +93,37 @@ Cursor Remember() {
 void Restore(const Cursor& cursor) {
   DoorClearEol(23, 1, 0);
   DoorPrint("", 15, 0, 0, 0, cursor.row, cursor.column);
+}
+
+// The column of a cursor-position answer (ESC [ row ; column R) that arrives within the
+// detection's two seconds; 0 without one.
+int AnsweredColumn() {
+  std::string answer;
+  for (int waited = 0; waited <= kAnswerWaitMs; waited += kAnswerStepMs) {
+    while (SerialByteWaiting() != 0) {
+      answer += static_cast<char>(SerialReadByte());
+      if (answer.back() != 'R') continue;
+      const size_t semicolon = answer.rfind(';');
+      const size_t start = answer.rfind(std::string(kEsc) + "[");
+      if (start == std::string::npos || semicolon == std::string::npos || semicolon < start) {
+        continue;
+      }
+      return std::atoi(answer.c_str() + semicolon + 1);
+    }
+    TheMachine().Sleep(kAnswerStepMs);
+  }
+  return 0;
+}
+
+// A terminal that speaks UTF-8 shows the two bytes of "é" as one character, a CP437 terminal
+// as two (├⌐): the column it reports after them tells which. The cells are blanked again.
+bool SpeaksUtf8() {
+  SerialFlushInput();
+  SerialWriteString("\r\xc3\xa9" + std::string(kEsc) + "[6n");
+  const int column = AnsweredColumn();
+  SerialWriteString("\r  \r");
+  SerialFlushInput();
+  return column == 2;
 }
 
 }  // namespace
@@ -181,16 +215,18 @@ void DetectTerminal() {
   SerialWriteString(std::string(kEsc) + "[!");
   DelaySeconds(1);
   while (SerialByteWaiting() != 0) SerialReadByte();
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  bool answered = false;
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
     SerialFlushInput();
     SerialWriteString(std::string(kEsc) + "[6n");
     DelaySeconds(2);
-    while (SerialByteWaiting() != 0) {
-      if (SerialReadByte() == '[') {
-        c.ansiEnabled = -1;
-        SerialFlushInput();
-        return;
-      }
-    }
+    while (!answered && SerialByteWaiting() != 0) answered = SerialReadByte() == '[';
   }
+  if (answered) {
+    c.ansiEnabled = -1;
+    SerialFlushInput();
+  }
+  if (c.callerCharset != charset::kAuto) return;
+  c.callerCharset = answered && SpeaksUtf8() ? charset::kUtf8 : charset::kCp437;
+  SerialSetUtf8(c.callerCharset == charset::kUtf8);
 }

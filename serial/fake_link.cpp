@@ -50,6 +50,7 @@ ScopedFakeLink::~ScopedFakeLink() {
   SerialSetCarrierHandler(nullptr);
   SerialClose();
   SerialSetLinkOpener(nullptr);
+  SerialSetUtf8(false);
 }
 
 void ScopedFakeLink::Type(std::string_view bytes, double at) {

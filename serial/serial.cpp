@@ -6,19 +6,32 @@
 
 #include "platform/errors.h"
 #include "platform/real_machine.h"
+#include "serial/utf8_terminal.h"
 
 namespace {
 
 struct Kit {
   std::unique_ptr<SerialLink> link;
-  SerialLinkOpener opener;  // empty: the link named by the environment
+  SerialLinkOpener opener;  // empty: the link named by linkName or the environment
+  std::string linkName;
   std::function<void()> handler;
   bool eventArmed = false;
+  bool utf8 = false;
+  Utf8Terminal terminal;
+  int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
 };
 
 Kit& TheKit() {
   static Kit kit;
   return kit;
+}
+
+// A UTF-8 caller's bytes are read on until they make a character CP437 has.
+bool TypedWaiting(Kit& kit) {
+  while (kit.typed < 0 && kit.link->ByteWaiting()) {
+    kit.typed = kit.terminal.Incoming(static_cast<unsigned char>(kit.link->ReadByte()));
+  }
+  return kit.typed >= 0;
 }
 
 bool CarrierGone(SerialLink& link) {
@@ -41,7 +54,12 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
                 int /*flowControl*/, int fossil) {
   Kit& kit = TheKit();
   SerialClose();
-  kit.link = kit.opener ? kit.opener(port) : OpenLinkFromEnvironment(port);
+  if (kit.opener) {
+    kit.link = kit.opener(port);
+  } else {
+    kit.link =
+        kit.linkName.empty() ? OpenLinkFromEnvironment(port) : OpenNamedLink(kit.linkName, port);
+  }
   if (fossil == 1) {
     inOut = kit.link ? kFossilSignature : 0;
     return;
@@ -55,13 +73,15 @@ void SerialClose() {
 
 void SerialFlushInput() {
   Kit& kit = TheKit();
+  kit.typed = -1;
+  kit.terminal.ResetInput();
   if (kit.link) kit.link->FlushInput();
 }
 
 int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
-  if (kit.link->ByteWaiting()) return 1;
+  if (kit.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
   if (CarrierGone(*kit.link)) RaiseCarrierEvent();
   return 0;
 }
@@ -69,6 +89,12 @@ int SerialByteWaiting() {
 int SerialReadByte() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
+  if (kit.utf8) {
+    if (!TypedWaiting(kit)) return 0;
+    const int code = kit.typed;
+    kit.typed = -1;
+    return code;
+  }
   const int byte = kit.link->ReadByte();
   return byte < 0 ? 0 : byte;
 }
@@ -76,7 +102,8 @@ int SerialReadByte() {
 void SerialWriteString(std::string_view bytes) {
   Kit& kit = TheKit();
   if (!kit.link || bytes.empty()) return;
-  const bool delivered = kit.link->Write(bytes);
+  const bool delivered =
+      kit.utf8 ? kit.link->Write(kit.terminal.Outgoing(bytes)) : kit.link->Write(bytes);
   if (!delivered || HangupSignalled()) RaiseCarrierEvent();
 }
 
@@ -101,4 +128,15 @@ int SerialPollDescriptor() {
 
 void SerialSetLinkOpener(SerialLinkOpener opener) {
   TheKit().opener = std::move(opener);
+}
+
+void SerialSetUtf8(bool on) {
+  Kit& kit = TheKit();
+  kit.utf8 = on;
+  kit.terminal = Utf8Terminal{};
+  kit.typed = -1;
+}
+
+void SerialSetLinkName(std::string name) {
+  TheKit().linkName = std::move(name);
 }

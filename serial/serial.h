@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 constexpr int kFossilSignature = 0x1954;
@@ -25,6 +26,12 @@ int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port 
 void SerialSetCarrierHandler(std::function<void()> handler);
 void SerialCarrierEvent(bool on);
 
+// Whether the caller's terminal speaks UTF-8 (otherwise CP437, the door's own bytes). With
+// UTF-8 every byte written goes out as its CP437 character in UTF-8, escape sequences and the
+// controls unchanged, and what the caller types in UTF-8 is read as its CP437 code (a character
+// CP437 lacks is not read at all). Lasts across closes and reopens of the port.
+void SerialSetUtf8(bool on);
+
 // The descriptor a waiting door polls for caller input, -1 when none.
 int SerialPollDescriptor();
 
@@ -40,8 +47,15 @@ class SerialLink {
   virtual int PollDescriptor() const = 0;
 };
 
-// How SerialOpen finds its link: by default from HINJO_PORT and the port number. Tests install
-// their own (a fake link). Returns null when the link cannot be opened.
+// How SerialOpen finds its link: by default from the link's name (see SerialSetLinkName) and the
+// port number. Tests install their own (a fake link). Returns null when the link cannot be opened.
 using SerialLinkOpener = std::function<std::unique_ptr<SerialLink>(int port)>;
 void SerialSetLinkOpener(SerialLinkOpener opener);
+
+// The caller's link in the words of HINJO_PORT (stdio, fd:N, telnet:N, a device path). Set from
+// the command line, it is used instead of HINJO_PORT; empty: HINJO_PORT decides.
+void SerialSetLinkName(std::string name);
+
+// The link a name gives; an empty name is COM port `port`, the device /dev/ttyS(port-1).
+std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port);
 std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port);

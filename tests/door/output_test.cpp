@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "door/caller_screen.h"
 #include "door/clear_area.h"
 #include "door/clear_eol.h"
 #include "door/program_state.h"
+#include "serial/serial.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -289,8 +291,8 @@ TEST_F(OutputTest, ClsFoldsTheBackground) {
     int bg = k.bg;
     DoorCls(bg);
     EXPECT_EQ(bg, k.folded);
-    EXPECT_EQ(sent(),
-              std::string("\x1b[1;37;4") + ansiDigit[static_cast<size_t>(k.folded)] + "m\x1b[2J")
+    EXPECT_EQ(sent(), std::string("\x1b[1;37;4") + ansiDigit[static_cast<size_t>(k.folded)] +
+                          "m\x1b[2J\x1b[H")
         << k.bg;
     EXPECT_EQ(Caller().cursorRow, 1);
     EXPECT_EQ(Caller().cursorColumn, 1);
@@ -307,6 +309,19 @@ TEST_F(OutputTest, ClsClearsBothScreens) {
   DoorPrint("new", 15, 0);
   EXPECT_EQ(local().Text(1, 1, 3), "new");
   EXPECT_EQ(CallerScreen().Text(1, 1, 3), "new");
+}
+
+TEST_F(OutputTest, AUtf8CallerGetsGlyphsWhileBothScreenCopiesKeepCp437) {
+  ::CallerScreen() = ScreenCopy{};
+  SerialSetUtf8(true);
+  DoorPrint("A   \x06", 0, 7, 0, 0, 4, 45);
+  DoorPrint("\x19", 11, 0, 0, 0, 3, 47);
+  EXPECT_EQ(sent(), At(4, 45) + "\x1b[0;30;47mA   ♠" + R + At(3, 47) + "\x1b[1;36;40m↓" + R);
+  const ScreenCopy* const copies[] = {&::CallerScreen(), &local()};
+  for (const ScreenCopy* copy : copies) {
+    EXPECT_EQ(copy->At(4, 49).ch, 6);
+    EXPECT_EQ(copy->At(3, 47).ch, 25);
+  }
 }
 
 TEST_F(OutputTest, ClsWithoutAnsiIsAFormFeed) {

@@ -2,6 +2,8 @@
 
 The caller's screen is read through pyte, a terminal emulator that is not ours, taught the two
 habits of BBS terminals: a full clear homes the cursor, and ESC[s / ESC[u save and restore it.
+Beside it, the same bytes reach a plain pyte screen, a VT100-family terminal without those
+habits (as xterm and most of today's terminals), so a test can see that both show the same.
 """
 
 import codecs
@@ -62,6 +64,7 @@ class Terminal:
     """The master side of a pseudo-terminal, with a screen that shows what arrived."""
 
     def __init__(self, answer_dsr=True, encoding="cp437"):
+        self.encoding = encoding
         self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.glyphs = GLYPHS if encoding == "cp437" else {}
         self.master, self.slave = pty.openpty()
@@ -70,13 +73,15 @@ class Terminal:
         self.screen = BbsScreen(answer=self.send)
         self.screen.answer_dsr = answer_dsr
         self.stream = BbsStream(self.screen)
+        self.vt100 = pyte.Screen(80, 25)
+        self.vt100_stream = pyte.Stream(self.vt100)
         self.raw = b""
         self.closed = False
         self.partners = []
 
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         os.write(self.master, data)
 
     def pump(self, seconds=0.05):
@@ -104,7 +109,15 @@ class Terminal:
             self.closed = True
             return
         self.raw += data
-        self.stream.feed(self.decoder.decode(data).translate(self.glyphs))
+        self.feed(self.decoder.decode(data).translate(self.glyphs))
+
+    def feed(self, text):
+        """Shows text on both screens, as if it had arrived."""
+        self.stream.feed(text)
+        self.vt100_stream.feed(text)
+
+    def vt100_text(self):
+        return "\n".join("%2d|%s" % (i + 1, line) for i, line in enumerate(self.vt100.display))
 
     def wait_for(self, text, timeout=10, row=None):
         """Pumps until the text shows on the screen (on a given 1-based row, if named)."""
@@ -206,16 +219,19 @@ class Visit:
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
 
-    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None):
-        """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "stdio"
-        (the caller's terminal is the door's standard I/O), or None (not set)."""
+    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
+              encoding="cp437"):
+        """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "option"
+        (the command line does, with --port=), "stdio" (the caller's terminal is the door's
+        standard I/O), or None (not set). encoding: what the caller's terminal speaks."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
+        environment.pop("HINJO_CHARSET", None)
         environment["TERM"] = "ansi"
         environment["LANG"] = "C.UTF-8"
         environment["LC_ALL"] = "C.UTF-8"
         environment.update(env or {})
-        self.caller = Terminal(answer_dsr) if port else None
+        self.caller = Terminal(answer_dsr, encoding) if port else None
         if console and port != "stdio":
             self.console = Terminal(answer_dsr=False, encoding="utf-8")
             stdin = stdout = self.console.slave
@@ -232,6 +248,8 @@ class Visit:
             environment["HINJO_PORT"] = "stdio"
         if args is None:
             args = [self.config]
+        if port == "option":
+            args = args + ["--port=" + self.caller.slave_name]
         self.process = subprocess.Popen(
             [os.path.join(BIN, "tandral")] + args, cwd=self.dir, env=environment,
             stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True)
