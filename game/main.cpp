@@ -56,9 +56,10 @@ constexpr std::string_view kUsage =
     "  SHELL          the sysop's shell (F5)\n"
     "\n"
     "The door's directory holds player.dat and hiscore.dat (made by tandinit), the\n"
-    "month's deal files n.crd and HINJO.ERR, the log of unexpected errors. A picture\n"
-    "(intro.ans, menu.ans, instr.ans, table.ans, score.ans) is taken from the door's\n"
-    "directory when it is there, otherwise from the installed ones in\n";
+    "month's deal files n.crd, tandral.lck (the nodes' lock on them) and HINJO.ERR,\n"
+    "the log of unexpected errors. A picture (intro.ans, menu.ans, instr.ans,\n"
+    "table.ans, score.ans) is taken from the door's directory when it is there,\n"
+    "otherwise from the installed ones in\n";
 
 constexpr std::string_view kUsageEnd =
     "\n"
