@@ -72,7 +72,7 @@ struct CallerRecord {
   std::string exitRequest;  // " ", "", "N" or "X"
   std::string sysopLastName;
   std::string sysopName;
-  int16_t dropFileKind = 0;
+  int16_t dropFileKind = 0;  // dropkind:: of door/dropfiles/drop_formats.h
   int16_t minutesAllowed = 0;
   std::string lastCallTime;
   int16_t minutesLeftNow = 0;
@@ -167,18 +167,3 @@ struct CallerRecord {
 
 // The program-wide caller record.
 CallerRecord& Caller();
-
-// Drop-file kinds.
-namespace dropkind {
-constexpr int kNone = 0;
-constexpr int kPcboardSys = 1;
-constexpr int kUsersSys = 2;
-constexpr int kDoorSys = 3;
-constexpr int kCallinfoBbs = 4;
-constexpr int kChainTxt = 5;
-constexpr int kDorinfoDef = 6;
-constexpr int kSfdoorsDat = 7;
-constexpr int kUserinfoDat = 8;
-constexpr int kGtuserBbs = 9;
-constexpr int kTribbsSys = 10;
-}  // namespace dropkind

@@ -9,7 +9,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
@@ -76,16 +76,11 @@ void Goodbye() {
   DoorPrint(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
+// Formats without a writer (CHAIN.TXT, GTUSER.BBS) are left as the board wrote them.
 void WriteBack() {
-  using Writer = void (*)();
-  // By drop-file kind; CHAIN.TXT (5) and GTUSER.BBS (9) are left as the board wrote them.
-  static constexpr std::array<Writer, 11> kWriters = {
-      nullptr,         WritePcboardSys, WriteUsersSys,    WriteDoorSys, WriteCallinfoBbs, nullptr,
-      WriteDorinfoDef, WriteSfdoorsDat, WriteUserinfoDat, nullptr,      WriteTribbsSys};
-  const int kind = Caller().dropFileKind;
-  if (kind == dropkind::kChainTxt || kind == dropkind::kGtuserBbs) return;
-  if (kind >= 1 && kind <= 10) {
-    kWriters.at(static_cast<size_t>(kind))();
+  const DropFormat* format = FormatOfKind(Caller().dropFileKind);
+  if (format != nullptr) {
+    if (format->write != nullptr) format->write();
     return;
   }
   LocalBeep();

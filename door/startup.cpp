@@ -6,7 +6,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"
@@ -32,10 +32,6 @@ std::string Upper(std::string_view text) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }
   return out;
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -155,43 +151,14 @@ size_t ReadGtuserLines(const std::vector<std::string>& lines) {
   return used;
 }
 
-// Picks the reader by the end of the drop file's name and runs it; returns the number of
+// Picks the format by the drop file's name and runs its reader; returns the number of
 // configuration lines the door used.
 size_t ReadDropFile(const std::vector<std::string>& lines) {
-  CallerRecord& c = Caller();
-  const std::string name = Upper(c.dropFilePath);
-  const std::string_view last12 =
-      std::string_view(name).substr(name.size() > 12 ? name.size() - 12 : 0);
-  if (EndsWith(name, "PCBOARD.SYS")) {
-    ReadPcboardSys();
-  } else if (EndsWith(name, "USERS.SYS")) {
-    ReadUsersSys();
-  } else if (EndsWith(name, "DOOR.SYS")) {
-    ReadDoorSys();
-  } else if (EndsWith(name, "CALLINFO.BBS")) {
-    ReadCallinfoBbs();
-  } else if (EndsWith(name, "CHAIN.TXT")) {
-    ReadChainTxt();
-  } else if (Contains(last12, "DORINFO")) {
-    ReadDorinfoDef();
-  } else if (EndsWith(name, "SFDOORS.DAT")) {
-    ReadSfdoorsDat();
-  } else if (EndsWith(name, "USERINFO.DAT")) {
-    const std::string userInfo = c.dropFilePath;
-    c.dropFilePath = userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS";
-    ReadDoorSys();
-    c.dropFilePath = userInfo;
-    ReadUserinfoDat();
-  } else if (EndsWith(name, "GTUSER.BBS")) {
-    const size_t used = ReadGtuserLines(lines);
-    ReadGtuserBbs();
-    return used;
-  } else if (EndsWith(name, "TRIBBS.SYS")) {
-    ReadTribbsSys();
-  } else {
-    UnknownDropFile();
-  }
-  return 4;
+  const DropFormat* format = FormatOfName(Caller().dropFilePath);
+  if (format == nullptr) UnknownDropFile();
+  const size_t used = format->portInConfiguration ? ReadGtuserLines(lines) : 4;
+  format->read();
+  return used;
 }
 
 void ReadConfiguration(const std::string& configPath) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "door/caller_record.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/time_check.h"
 #include "platform/machine.h"
 
@@ -67,11 +68,6 @@ std::string TimesOnText(int timesOn) {
   return (timesOn < 0 ? "" : " ") + std::to_string(timesOn) + " ";
 }
 
-bool PcboardKind() {
-  const int kind = Caller().dropFileKind;
-  return kind == 1 || kind == 2;
-}
-
 void DrawStatus() {
   const CallerRecord& c = Caller();
   const int afterNode = Put(24, 1, NodeField(), 14, 4);
@@ -84,7 +80,7 @@ void DrawStatus() {
   if (afterName > doorColumn) doorColumn = afterName + 2;
   Put(24, doorColumn, door);
   PutMinutes(24, c.minutesOnline);
-  if (PcboardKind()) Put(24, 74, c.exitRequest, 16, kOnBar);
+  if (VisitTakesExitRequest()) Put(24, 74, c.exitRequest, 16, kOnBar);
   Put(24, 75, std::string_view(c.callStartClock).substr(0, 5));
 
   Put(25, 1, c.ansiEnabled == -1 ? "G" : "A");
@@ -99,7 +95,7 @@ void DrawStatus() {
 
 std::string HelpKeys() {
   constexpr std::string_view kUp = "\x18", kDown = "\x19", kRight = "\x1a", kLeft = "\x1b";
-  if (PcboardKind()) {
+  if (VisitTakesExitRequest()) {
     return "ALT-N = NEXT   ALT-X = DOS    " + std::string(kUp) + " = Time+   " +
            std::string(kDown) + " = Time-   " + std::string(kRight) + " = Level+   " +
            std::string(kLeft) + " = Level-";

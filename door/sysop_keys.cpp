@@ -1,6 +1,7 @@
 #include "door/sysop_keys.h"
 
 #include "door/caller_record.h"
+#include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
@@ -44,7 +45,7 @@ void ToggleLocalDisplay() {
 // Alt-X and Alt-N tell a PCBoard what to do after this caller; a second press takes it back.
 void ToggleExitRequest(const char* request) {
   CallerRecord& c = Caller();
-  if (c.dropFileKind != 1 && c.dropFileKind != 2) return;
+  if (!VisitTakesExitRequest()) return;
   c.exitRequest = c.exitRequest == request ? " " : request;
   if (c.localDisplay == -1) StatusLine();
 }

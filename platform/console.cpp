@@ -56,7 +56,7 @@ void LocalConsole::WriteGlyphs(std::string_view bytes) {
   for (const char c : bytes) {
     const auto ch = static_cast<unsigned char>(c);
     if (Utf8()) {
-      shown += Cp437ToUtf8::Glyph(ch);
+      shown += Cp437Glyph(ch);
     } else {
       shown += PlainStandIn(ch);
     }

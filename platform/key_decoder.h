@@ -1,7 +1,9 @@
+// The decoder of the local terminal's key sequences, a byte at a time.
 #pragma once
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 // Turns the bytes a terminal sends for its keys into the keyboard's codes: character codes, and
 // the extended codes of namespace key for arrows, Home, F1-F10, Alt-X and Alt-N. A lone Esc can
@@ -18,7 +20,7 @@ class KeyDecoder {
   bool Incomplete() const { return !pending_.empty(); }  // part of a sequence is held
 
  private:
-  void Finish(char final);
+  void Finish(const std::string& sequence);  // the bytes after the Esc, as the table holds them
   void Restart(unsigned char byte);
 
   std::string pending_;  // the sequence so far, from its Esc

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 struct LocalTime {
@@ -23,10 +24,12 @@ constexpr int kDown = 0x5000;
 constexpr int kLeft = 0x4B00;
 constexpr int kRight = 0x4D00;
 constexpr int kHome = 0x4700;
-constexpr int kF1 = 0x3B00;  // F1..F10 are 3B00h..4400h
+constexpr int kF1 = 0x3B00;
+constexpr int kF2 = 0x3C00;
 constexpr int kF3 = 0x3D00;
 constexpr int kF4 = 0x3E00;
 constexpr int kF5 = 0x3F00;
+constexpr int kF6 = 0x4000;
 constexpr int kF7 = 0x4100;
 constexpr int kF8 = 0x4200;
 constexpr int kF9 = 0x4300;

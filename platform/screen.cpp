@@ -13,10 +13,6 @@ constexpr size_t kMaxParams = 32;  // longer sequences are garbage; keep only th
 // table is its own inverse.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool IsControl(unsigned char b) {
-  return b == '\r' || b == '\n' || b == '\b' || b == '\a' || b == '\t';
-}
-
 // The numbers of a parameter text such as "1;31;40"; an empty field is -1 (default).
 std::vector<int> Numbers(std::string_view params) {
   std::vector<int> numbers;
@@ -304,69 +300,4 @@ void ScreenCopy::ApplySgr(std::string_view params) {
 
 void ScreenCopy::UpdateAttribute() {
   attr_ = static_cast<unsigned char>(bg_ * 16 + fg_ + (bold_ ? 8 : 0) + (blink_ ? 128 : 0));
-}
-
-// --- CP437 to UTF-8 ---
-
-namespace {
-
-// clang-format off
-constexpr std::string_view kCp437[256] = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
-    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
-    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
-    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
-};
-// clang-format on
-
-}  // namespace
-
-std::string Cp437ToUtf8::Glyph(unsigned char ch) {
-  return std::string(kCp437[ch]);
-}
-
-std::string Cp437ToUtf8::Convert(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) Step(static_cast<unsigned char>(c), out);
-  return out;
-}
-
-void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
-  switch (state_) {
-    case State::Escape:
-      out += static_cast<char>(byte);
-      state_ = byte == '[' ? State::Csi : State::Text;
-      return;
-    case State::Csi:
-      if (byte >= 0x20 && byte <= 0x7E) {
-        out += static_cast<char>(byte);
-        if (byte >= 0x40) state_ = State::Text;
-        return;
-      }
-      state_ = State::Text;  // a stray byte ends the sequence and counts as text
-      break;
-    case State::Text:
-      break;
-  }
-  if (byte == kEsc) {
-    out += static_cast<char>(byte);
-    state_ = State::Escape;
-  } else if (IsControl(byte)) {
-    out += static_cast<char>(byte);
-  } else if (byte != 0) {
-    out += kCp437[byte];
-  }
 }

@@ -72,16 +72,3 @@ class ScreenCopy {
   enum class State { Text, Escape, Csi } state_ = State::Text;
   std::string params_;
 };
-
-// CP437 to UTF-8 for a terminal. Escape sequences and the controls CR, LF, BS, BEL and TAB pass
-// unchanged; every other code (the card suits 3-6, the arrows 24-27 when written as glyphs,
-// the box characters) becomes its glyph. NUL is dropped.
-class Cp437ToUtf8 {
- public:
-  std::string Convert(std::string_view bytes);
-  static std::string Glyph(unsigned char ch);  // one code as a glyph, controls included
-
- private:
-  void Step(unsigned char byte, std::string& out);
-  enum class State { Text, Escape, Csi } state_ = State::Text;
-};

@@ -18,75 +18,15 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "serial/telnet.h"
 
 namespace {
-
-namespace telnet {
-constexpr unsigned char kIac = 255;
-constexpr unsigned char kDont = 254;
-constexpr unsigned char kWill = 251;
-constexpr unsigned char kSb = 250;
-constexpr unsigned char kSe = 240;
-constexpr unsigned char kEcho = 1;
-constexpr unsigned char kSuppressGoAhead = 3;
-}  // namespace telnet
 
 // A caller who takes no byte for this long is treated as gone rather than hanging the door.
 constexpr std::chrono::seconds kWriteStallLimit{60};
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerFill = 16;
 constexpr size_t kBufferLimit = 64 * 1024;  // beyond it bytes wait in the system's buffer
-
-// Removes telnet commands from the caller's input; keeps its state between reads, since a
-// command may be split over two of them.
-class TelnetInput {
- public:
-  void Filter(std::string_view raw, std::string& out);
-
- private:
-  enum class State { kData, kAfterCr, kCommand, kOption, kSub, kSubCommand };
-  State state_ = State::kData;
-};
-
-void TelnetInput::Filter(std::string_view raw, std::string& out) {
-  using namespace telnet;
-  for (const char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (state_) {
-      case State::kAfterCr:
-        state_ = State::kData;
-        if (b == 0 || b == '\n') break;  // the client's end of line: the door sees the CR only
-        [[fallthrough]];
-      case State::kData:
-        if (b == kIac) {
-          state_ = State::kCommand;
-        } else {
-          out.push_back(c);
-          if (b == '\r') state_ = State::kAfterCr;
-        }
-        break;
-      case State::kCommand:
-        if (b == kIac) {
-          out.push_back(c);
-          state_ = State::kData;
-        } else if (b >= kWill && b <= kDont) {
-          state_ = State::kOption;
-        } else {
-          state_ = b == kSb ? State::kSub : State::kData;
-        }
-        break;
-      case State::kOption:
-        state_ = State::kData;
-        break;
-      case State::kSub:
-        if (b == kIac) state_ = State::kSubCommand;
-        break;
-      case State::kSubCommand:
-        state_ = b == kSe ? State::kData : State::kSub;
-        break;
-    }
-  }
-}
 
 bool IsSocket(int fd) {
   struct stat st {};
@@ -323,13 +263,7 @@ void DescriptorLink::FlushInput() {
 bool DescriptorLink::Write(std::string_view bytes) {
   if (CarrierLost()) return false;
   if (!setup_.telnet) return Deliver(bytes);
-  std::string doubled;
-  doubled.reserve(bytes.size() + 8);
-  for (const char c : bytes) {
-    doubled.push_back(c);
-    if (static_cast<unsigned char>(c) == telnet::kIac) doubled.push_back(c);
-  }
-  return Deliver(doubled);
+  return Deliver(TelnetOutput(bytes));
 }
 
 bool DescriptorLink::Deliver(std::string_view bytes) {
@@ -449,13 +383,7 @@ std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path) {
 std::unique_ptr<SerialLink> OpenDescriptorLink(int fd, bool telnetLink) {
   if (!IsOpen(fd)) return nullptr;
   auto link = std::make_unique<DescriptorLink>(LinkSetup{fd, fd, false, telnetLink});
-  if (telnetLink && FirstTelnetOpen(fd)) {
-    using namespace telnet;
-    const char ask[] = {static_cast<char>(kIac),  static_cast<char>(kWill),
-                        static_cast<char>(kEcho), static_cast<char>(kIac),
-                        static_cast<char>(kWill), static_cast<char>(kSuppressGoAhead)};
-    link->SendRaw({ask, sizeof ask});
-  }
+  if (telnetLink && FirstTelnetOpen(fd)) link->SendRaw(CharacterModeRequest());
   return link;
 }
 

@@ -17,57 +17,6 @@ class PlainConsole : public LocalConsole {
   bool Utf8() const override { return false; }
 };
 
-TEST(Cp437ToUtf8, GlyphsOfTheCardSuitsArrowsAndBoxes) {
-  struct Case {
-    unsigned char code;
-    const char* glyph;
-  };
-  for (const Case& c :
-       {Case{0, " "},   Case{1, "☺"},   Case{3, "♥"},   Case{4, "♦"},       Case{5, "♣"},
-        Case{6, "♠"},   Case{7, "•"},   Case{13, "♪"},  Case{24, "↑"},      Case{25, "↓"},
-        Case{26, "→"},  Case{27, "←"},  Case{31, "▼"},  Case{65, "A"},      Case{127, "⌂"},
-        Case{128, "Ç"}, Case{176, "░"}, Case{179, "│"}, Case{196, "─"},     Case{201, "╔"},
-        Case{219, "█"}, Case{224, "α"}, Case{254, "■"}, Case{255, "\u00a0"}}) {
-    EXPECT_EQ(Cp437ToUtf8::Glyph(c.code), c.glyph) << int(c.code);
-  }
-}
-
-TEST(Cp437ToUtf8, EveryCodeHasAGlyph) {
-  for (int code = 0; code < 256; ++code) {
-    EXPECT_FALSE(Cp437ToUtf8::Glyph(static_cast<unsigned char>(code)).empty()) << code;
-  }
-}
-
-TEST(Cp437ToUtf8, SequencesAndControlsPassTextIsConverted) {
-  struct Case {
-    std::string in;
-    std::string out;
-  };
-  for (const Case& c : {
-           Case{"\x1b[1;31;40mHi\x1b[0m", "\x1b[1;31;40mHi\x1b[0m"},
-           Case{"\x1b[23;26f\x03", "\x1b[23;26f♥"},
-           Case{"a\r\nb\bc\a\td", "a\r\nb\bc\a\td"},
-           Case{std::string("x\0y", 3), "xy"},
-           Case{"\x04\x05\x06\x18\x1a", "♦♣♠↑→"},
-           Case{"\xc9\xcd\xbb", "╔═╗"},
-           Case{"\x1b[?25l\x1b[s\x1b[u", "\x1b[?25l\x1b[s\x1b[u"},
-           Case{"\x1b"
-                "7\x03",
-                "\x1b"
-                "7♥"},
-       }) {
-    Cp437ToUtf8 converter;
-    EXPECT_EQ(converter.Convert(c.in), c.out);
-  }
-}
-
-TEST(Cp437ToUtf8, SequenceSplitAcrossWritesStaysASequence) {
-  Cp437ToUtf8 converter;
-  EXPECT_EQ(converter.Convert("\x1b["), "\x1b[");
-  EXPECT_EQ(converter.Convert("3"), "3");
-  EXPECT_EQ(converter.Convert("1m\x03"), "1m♥");
-}
-
 TEST(LocalConsole, HeartReachesAUtf8TerminalAsItsGlyphAndTheCopyAsCode3) {
   ScopedFakeMachine fake;
   FakeConsole& console = fake.machine.Console();

@@ -20,16 +20,11 @@
 #include "platform/real_machine.h"
 #include "serial/fake_link.h"
 #include "serial/serial.h"
+#include "telnet_cases.h"
 
 namespace {
 
 constexpr int kPatienceMs = 2000;  // only for a real descriptor's moment, never for timing
-
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string out;
-  for (const int c : codes) out.push_back(static_cast<char>(c));
-  return out;
-}
 
 void WriteAll(int fd, std::string_view bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -315,31 +310,8 @@ class TelnetTest : public LinkTest {
 };
 
 TEST_F(TelnetTest, CommandsAreRemovedFromTheInput) {
-  struct Case {
-    const char* name;
-    std::string raw;
-    std::string door;
-  };
-  const Case cases[] = {
-      {"plain text", "abc", "abc"},
-      {"doubled 255", Bytes({'a', 255, 255, 'b'}), Bytes({'a', 255, 'b'})},
-      {"will, wont, do, dont",
-       Bytes({255, 251, 1, 'x', 255, 252, 3, 255, 253, 24, 255, 254, 31, 'y'}), "xy"},
-      {"negotiation of option 255", Bytes({255, 253, 255, 'k'}), "k"},
-      {"subnegotiation", Bytes({255, 250, 24, 0, 'V', 'T', '1', '0', '0', 255, 240, 'o', 'k'}),
-       "ok"},
-      {"255 inside a subnegotiation", Bytes({255, 250, 31, 255, 255, 0, 80, 255, 240, 'z'}), "z"},
-      {"two-byte commands", Bytes({255, 241, 'a', 255, 249, 'b', 255, 244, 'c'}), "abc"},
-      {"CR NUL", Bytes({'\r', 0, 'x'}), "\rx"},
-      {"CR LF", "\r\ny", "\ry"},
-      {"CR CR LF", "\r\r\n", "\r\r"},
-      {"CR then text", "\ra", "\ra"},
-      {"CR then a doubled 255", Bytes({'\r', 255, 255}), Bytes({'\r', 255})},
-      {"LF alone", "a\nb", "a\nb"},
-      {"NUL alone", Bytes({'a', 0, 'b'}), Bytes({'a', 0, 'b'})},
-  };
   for (const bool split : {false, true}) {
-    for (const Case& c : cases) {
+    for (const TelnetCase& c : TelnetInputCases()) {
       SCOPED_TRACE(std::string(c.name) + (split ? ", a byte per read" : ""));
       const int caller = OpenTelnet();
       const std::string raw = c.raw + ".";  // the dot marks the end of the case

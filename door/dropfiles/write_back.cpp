@@ -1,12 +1,14 @@
+#include "door/dropfiles/write_back.h"
+
 #include <string>
 #include <vector>
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_conversions.h"
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
-#include "door/pcboard_layout.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/drop_file_io.h"
+#include "door/dropfiles/drop_formats.h"
+#include "door/dropfiles/pcboard_layout.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

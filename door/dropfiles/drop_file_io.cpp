@@ -1,4 +1,4 @@
-#include "door/drop_file_io.h"
+#include "door/dropfiles/drop_file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

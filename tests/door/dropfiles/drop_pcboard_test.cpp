@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
-#include "door/drop_conversions.h"
-#include "door/drop_files.h"
-#include "door/pcboard_layout.h"
+#include "door/dropfiles/check_drop_file.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/pcboard_layout.h"
+#include "door/dropfiles/read_pcboard.h"
 #include "drop_fixture.h"
 
 namespace {

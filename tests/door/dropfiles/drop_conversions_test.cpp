@@ -1,4 +1,4 @@
-#include "door/drop_conversions.h"
+#include "door/dropfiles/drop_conversions.h"
 
 #include <gtest/gtest.h>
 

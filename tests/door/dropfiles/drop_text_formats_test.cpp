@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/read_pcboard.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/startup.h"
 #include "drop_fixture.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/drop_files.h"
+#include "door/dropfiles/read_pcboard.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "drop_fixture.h"
 
 namespace {

@@ -1,12 +1,15 @@
+#include "door/dropfiles/read_text_formats.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "datafiles/text_files.h"
 #include "door/caller_record.h"
-#include "door/drop_conversions.h"
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/check_drop_file.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/drop_file_io.h"
+#include "door/dropfiles/drop_formats.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -372,6 +375,15 @@ void ReadGtuserBbs() {
   if (passed < 0) passed += 1440;
   c.minutesLeft = ToInt16(minutes - passed, droploc::kGtuserBbs);
   c.localDisplay = -1;
+}
+
+void ReadUserinfoVisit() {
+  CallerRecord& c = Caller();
+  const std::string userInfo = c.dropFilePath;
+  c.dropFilePath = userInfo.substr(0, userInfo.size() - 12) + "DOOR.SYS";
+  ReadDoorSys();
+  c.dropFilePath = userInfo;
+  ReadUserinfoDat();
 }
 
 void ReadTribbsSys() {

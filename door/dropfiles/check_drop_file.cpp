@@ -1,5 +1,6 @@
-#include "door/drop_file_io.h"
-#include "door/drop_files.h"
+#include "door/dropfiles/check_drop_file.h"
+
+#include "door/dropfiles/drop_file_io.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <map>
 
-#include "door/drop_conversions.h"
-#include "door/drop_files.h"
-#include "door/pcboard_layout.h"
+#include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/pcboard_layout.h"
+#include "door/dropfiles/read_pcboard.h"
+#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/write_back.h"
 #include "drop_fixture.h"
 
 namespace {

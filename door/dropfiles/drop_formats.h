@@ -1,0 +1,65 @@
+// The drop-file formats the door knows, in one table that start-up and exit both use: how each
+// is known by its file name, its kind, its reader and its writer.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// Drop-file kinds, as Caller().dropFileKind holds them.
+namespace dropkind {
+constexpr int kNone = 0;
+constexpr int kPcboardSys = 1;
+constexpr int kUsersSys = 2;
+constexpr int kDoorSys = 3;
+constexpr int kCallinfoBbs = 4;
+constexpr int kChainTxt = 5;
+constexpr int kDorinfoDef = 6;
+constexpr int kSfdoorsDat = 7;
+constexpr int kUserinfoDat = 8;
+constexpr int kGtuserBbs = 9;
+constexpr int kTribbsSys = 10;
+}  // namespace dropkind
+
+// Where a drop-file failure happened, as the error log names it: each reader's code.
+namespace droploc {
+constexpr int kPcboardSys = 50;
+constexpr int kUsersSys = 0;  // the format has no code of its own
+constexpr int kDoorSys = 30;
+constexpr int kCallinfoBbs = 20;
+constexpr int kChainTxt = 130;
+constexpr int kDorinfoDef = 40;
+constexpr int kSfdoorsDat = 120;
+constexpr int kUserinfoDat = 75;
+constexpr int kGtuserBbs = 45;
+constexpr int kTribbsSys = 73;
+}  // namespace droploc
+
+// How a format is known by its file name, tested in capitals.
+enum class NameRule {
+  kEnding,    // the name ends with the pattern
+  kInLast12,  // the pattern stands in the last 12 characters (DORINFOx.DEF: x is the node)
+};
+
+struct DropFormat {
+  std::string_view pattern;
+  NameRule rule;
+  int kind;
+  void (*read)();   // fills the caller record from Caller().dropFilePath
+  void (*write)();  // at exit; null: the board's file is left as the board wrote it
+  // The board gives the caller's port and node on configuration lines 5 and 6.
+  bool portInConfiguration = false;
+  // The board reads the sysop's exit request (Alt-X, Alt-N) back from the file.
+  bool takesExitRequest = false;
+};
+
+// Every format, in the order in which names are tried.
+std::span<const DropFormat> DropFormats();
+
+// The format of a drop-file path, known by its name in any case; null when none has that name.
+const DropFormat* FormatOfName(std::string_view path);
+
+// The format of a kind; null for dropkind::kNone and any kind not in the table.
+const DropFormat* FormatOfKind(int kind);
+
+// The visit's drop file takes an exit request back.
+bool VisitTakesExitRequest();

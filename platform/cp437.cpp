@@ -1,0 +1,73 @@
+// The CP437 glyph table and the escape-aware converter to UTF-8, apart from the screen copy
+// because the console and the caller's link both need them.
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr unsigned char kEsc = 27;
+
+// clang-format off
+constexpr std::string_view kCp437[256] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+// clang-format on
+
+}  // namespace
+
+std::string_view Cp437Glyph(unsigned char ch) {
+  return kCp437[ch];
+}
+
+bool IsTextControl(unsigned char ch) {
+  return ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a' || ch == '\t';
+}
+
+std::string Cp437ToUtf8::Convert(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) Step(static_cast<unsigned char>(c), out);
+  return out;
+}
+
+void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
+  switch (state_) {
+    case State::Escape:
+      out += static_cast<char>(byte);
+      state_ = byte == '[' ? State::Csi : State::Text;
+      return;
+    case State::Csi:
+      if (byte >= 0x20 && byte <= 0x7E) {
+        out += static_cast<char>(byte);
+        if (byte >= 0x40) state_ = State::Text;
+        return;
+      }
+      state_ = State::Text;  // a stray byte ends the sequence and counts as text
+      break;
+    case State::Text:
+      break;
+  }
+  if (byte == kEsc) {
+    out += static_cast<char>(byte);
+    state_ = State::Escape;
+  } else if (IsTextControl(byte)) {
+    out += static_cast<char>(byte);
+  } else if (byte != 0) {
+    out += kCp437[byte];
+  }
+}

@@ -1,0 +1,25 @@
+// CP437, the door's character set, in UTF-8: the glyph of each code, and the converter that the
+// local console uses on its way to a UTF-8 terminal; reusable wherever CP437 meets UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// One code as its glyph in UTF-8, the low codes 1-31 (the card suits, the arrows) and 127 as
+// glyphs too; NUL is a blank.
+std::string_view Cp437Glyph(unsigned char ch);
+
+// CR, LF, BS, BEL and TAB: the codes that act as controls in the door's text.
+bool IsTextControl(unsigned char ch);
+
+// CP437 to UTF-8 for a terminal. Escape sequences and the text controls pass unchanged; every
+// other code (the card suits 3-6, the arrows 24-27 when written as glyphs, the box characters)
+// becomes its glyph. NUL is dropped. A sequence may be split between two conversions.
+class Cp437ToUtf8 {
+ public:
+  std::string Convert(std::string_view bytes);
+
+ private:
+  void Step(unsigned char byte, std::string& out);
+  enum class State { Text, Escape, Csi } state_ = State::Text;
+};
