@@ -159,6 +159,7 @@ struct CallerRecord {
   int16_t clockMinute = 0;
   int16_t minutesInDoor = 0;
   int16_t keyTimeoutSeconds = 0;
+  int16_t callerCharset = 0;  // charset::kCp437, kUtf8, or kAuto until the terminal detection
 
   // An error caught but not yet resolved when the exit began (0 when none).
   int pendingErrorNumber = 0;
@@ -167,3 +168,10 @@ struct CallerRecord {
 
 // The program-wide caller record.
 CallerRecord& Caller();
+
+// What the caller's terminal speaks.
+namespace charset {
+constexpr int16_t kCp437 = 0;
+constexpr int16_t kUtf8 = 1;
+constexpr int16_t kAuto = 2;
+}  // namespace charset

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_keys.h"
 #include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
@@ -157,8 +158,9 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
   Machine& machine = TheMachine();
   machine.Console().ShowCursor(true);
   c.inputText.clear();
+  // The inactivity clock is not restarted here: it runs from the last key across waits, so a
+  // caller who walks away is ended wherever the door waits.
   const int32_t start = ClockSeconds();
-  c.lastKeyClock = start;
   Entry entry{maxLen, echoFg, echoBg, autoEnter, echo, c.cursorColumn, {}};
   DoorPrint(prompt, promptFg, promptBg, 0, 0, promptRow, promptCol, 0, 0, 0, 1);
 
@@ -175,7 +177,7 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
     int modemByte = 0;
     if (c.localMode == 0) {
       if (SerialCarrierLost() != 0) CarrierLost();
-      modemByte = SerialReadByte();
+      modemByte = ReadCallerKey();
       if (c.useFossil == 1 && modemByte == '*') modemByte = 0;
       c.keyCode = static_cast<int16_t>(modemByte);
     }
@@ -185,8 +187,10 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
     // The sysop's ordinary keys count as the caller's typing; extended keys are commands.
     const int ch = gotLocal && localKey < kFirstExtendedKey ? localKey : modemByte;
     if (ch == kBackspace) {
+      c.lastKeyClock = ClockSeconds();
       Backspace(entry);
     } else if (ch == kEnter) {
+      c.lastKeyClock = ClockSeconds();
       break;
     } else if (ch >= 32 && ch <= 127) {
       if (TypeCharacter(entry, ch)) break;
@@ -215,7 +219,10 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
 }
 
 void FlushInput(int which) {
-  if (which != 2) SerialFlushInput();
+  if (which != 2) {
+    SerialFlushInput();
+    FlushCallerKeys();
+  }
   if (which == 1) return;
   Machine& machine = TheMachine();
   while (machine.KeyWaiting()) machine.ReadKey();

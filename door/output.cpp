@@ -260,7 +260,9 @@ void DoorCls(int& bg) {
   } else if (bg >= 8) {
     bg -= 8;
   }
-  const std::string clear = ColourSequence(15, bg, false) + kEsc + "[2J";
+  // The home after the clear puts the cursor at the top left on terminals whose clear leaves
+  // it where it was (most of today's); on BBS terminals it changes nothing.
+  const std::string clear = ColourSequence(15, bg, false) + kEsc + "[2J" + kEsc + "[H";
   const bool ansi = c.ansiEnabled == -1;
   if (c.localMode == 0) SendToCaller(ansi ? clear : std::string("\f"));
   if (c.localDisplay == -1) {

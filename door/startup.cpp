@@ -1,5 +1,6 @@
 #include "door/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -38,6 +39,35 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+constexpr std::string_view kPortOption = "--PORT=";
+constexpr std::string_view kCharsetOption = "--CHARSET=";
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  return text;
+}
+
+// Takes every word that starts with `name` (in any case) out of the text and gives the value
+// of the last one, in its own case; "" when there is none.
+std::string TakeOption(std::string& text, std::string_view name) {
+  std::string value;
+  size_t at = 0;
+  while ((at = Upper(text).find(name, at)) != std::string::npos) {
+    if (at > 0 && text[at - 1] != ' ') {
+      ++at;
+      continue;
+    }
+    const size_t end = std::min(text.find(' ', at), text.size());
+    value = text.substr(at + name.size(), end - at - name.size());
+    text.erase(at, end - at);
+  }
+  return value;
+}
+
 // Leading sign and digits of a text; nothing numeric gives 0.
 long LeadingNumber(std::string_view text) {
   size_t i = 0;
@@ -50,6 +80,15 @@ long LeadingNumber(std::string_view text) {
     if (value > 1000000000L) break;
   }
   return negative ? -value : value;
+}
+
+// charset::kCp437, kUtf8 or kAuto for a value of --charset or HINJO_CHARSET; -1 for any other.
+int16_t CharsetChoice(std::string_view value) {
+  const std::string upper = Upper(value);
+  if (upper == "CP437") return charset::kCp437;
+  if (upper == "UTF-8" || upper == "UTF8") return charset::kUtf8;
+  if (upper == "AUTO") return charset::kAuto;
+  return -1;
 }
 
 std::string TimeHHMM() {
@@ -218,13 +257,13 @@ void OpenCallerPort() {
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  std::string text;
-  for (const std::string& argument : arguments) {
-    if (!text.empty()) text += ' ';
-    text += argument;
-  }
-  text = TrimLeft(text);
+  std::string text = JoinArguments(arguments);
   CommandLine line;
+  // The link and the character set come out first, so that a value such as /dev/ttyUSB0 is
+  // never read as an IRQ or /FD below.
+  line.port = TakeOption(text, kPortOption);
+  line.charset = TakeOption(text, kCharsetOption);
+  text = TrimLeft(text);
   const size_t blank = text.find(' ');
   line.configPath = TrimBlanks(text.substr(0, blank));
   // Options are looked for after the configuration path only, so a path such as
@@ -246,6 +285,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::string CallerLinkName(const std::vector<std::string>& arguments, const char* environmentPort) {
+  std::string text = JoinArguments(arguments);
+  std::string port = TakeOption(text, kPortOption);
+  if (port.empty() && environmentPort != nullptr) port = environmentPort;
+  return port;
+}
+
+bool LinkIsStandardIo(std::string_view name) {
+  return Upper(name) == "STDIO";
+}
+
 std::string ExpandDropFilePath(const std::string& path) {
   static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
                                                               "WCNODEID"};
@@ -264,6 +314,13 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   InitialiseState();
   CallerRecord& c = Caller();
   const CommandLine line = ParseCommandLine(arguments);
+  SerialSetLinkName(line.port);
+  const std::string linkName =
+      line.port.empty() ? TheMachine().Environment("HINJO_PORT") : line.port;
+  c.callerCharset = CharsetChoice(line.charset);
+  if (c.callerCharset < 0)
+    c.callerCharset = CharsetChoice(TheMachine().Environment("HINJO_CHARSET"));
+  if (c.callerCharset < 0) c.callerCharset = charset::kCp437;
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;
@@ -278,7 +335,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   c.localMode = c.connectSpeed == "LOCAL" ? 1 : 0;
   // A board that hands the caller over on standard I/O or a socket names the link itself;
   // the drop file then often says COM0 or LOCAL although a caller is there.
-  if (!line.local && !TheMachine().Environment("HINJO_PORT").empty()) c.localMode = 0;
+  if (!line.local && !linkName.empty()) c.localMode = 0;
   StatusLine();
   c.cursorColumn = static_cast<int16_t>(TheMachine().Console().CursorColumn());
   c.cursorRow = static_cast<int16_t>(TheMachine().Console().CursorRow());

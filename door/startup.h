@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads the command line, the configuration's door lines and the drop file, and opens the
@@ -25,8 +26,16 @@ struct CommandLine {
   bool fossil = false;
   bool irqGiven = false;
   int irq = 0;
+  std::string port;     // --port=VALUE: the caller's link, in the words of HINJO_PORT
+  std::string charset;  // --charset=VALUE: cp437, utf-8 or auto
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The caller's link the program is told: --port=VALUE, otherwise `environmentPort` (the value
+// of HINJO_PORT, null when unset). Reads nothing else, so it serves before the machine exists.
+std::string CallerLinkName(const std::vector<std::string>& arguments, const char* environmentPort);
+// Whether a link name puts the caller on standard input and output.
+bool LinkIsStandardIo(std::string_view name);
 
 // The first occurrence of each board token (%PCBDRIVE%, %PCBDIR%, %PCBNODE%, %WCNODEID%) in the
 // drop-file path replaced by its environment variable; tokens match in any case, the rest of

@@ -37,6 +37,25 @@ struct sigaction previousPipe;
 constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
 constexpr int kEscWaitMs = 50;
 
+// HINJO_TEST_CLOCK_RATE=N (2 to 1000) makes the machine's time pass N times as fast: the clock
+// runs N seconds a second from the start, and sleeps and waits last 1/N of what they ask. Only
+// whole-visit tests set it, to see a five-minute time-out in seconds; unset (or any other value)
+// the clock is the system's.
+int ClockRate() {
+  const char* text = std::getenv("HINJO_TEST_CLOCK_RATE");
+  if (text == nullptr) return 1;
+  char* end = nullptr;
+  const long rate = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || rate < 2 || rate > 1000) return 1;
+  return static_cast<int>(rate);
+}
+
+timespec RealTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 void WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, bytes, size);
@@ -167,8 +186,7 @@ class RealMachine : public Machine {
   RealMachine& operator=(const RealMachine&) = delete;
 
   LocalTime Now() override {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec now = ScaledTime();
     tm local{};
     localtime_r(&now.tv_sec, &local);
     LocalTime t;
@@ -189,11 +207,12 @@ class RealMachine : public Machine {
     nfds_t count = 0;
     if (keyboard_ >= 0) fds[count++] = pollfd{keyboard_, POLLIN, 0};
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-    poll(fds, count, ms < 0 ? 0 : ms);  // a signal (hang-up) ends the wait early
+    poll(fds, count, Scaled(ms));  // a signal (hang-up) ends the wait early
     Pump();
   }
 
   void Sleep(int ms) override {
+    ms = Scaled(ms);
     timespec left{ms / 1000, (ms % 1000) * 1000000L};
     while (ms > 0 && nanosleep(&left, &left) != 0 && errno == EINTR && !hangupSeen) {
     }
@@ -260,6 +279,21 @@ class RealMachine : public Machine {
   }
 
  private:
+  // A span of the machine's time as the real time it lasts.
+  int Scaled(int ms) const {
+    if (ms <= 0) return 0;
+    return std::max(1, ms / rate_);
+  }
+
+  timespec ScaledTime() const {
+    const timespec real = RealTime();
+    if (rate_ == 1) return real;
+    const long long startNs = start_.tv_sec * 1000000000LL + start_.tv_nsec;
+    const long long realNs = real.tv_sec * 1000000000LL + real.tv_nsec;
+    const long long ns = startNs + (realNs - startNs) * rate_;
+    return timespec{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+  }
+
   // Moves whatever the keyboard has sent into the decoder without blocking, except for the
   // short wait that tells a lone Esc from the start of a key's sequence.
   void Pump() {
@@ -291,6 +325,8 @@ class RealMachine : public Machine {
     return got;
   }
 
+  int rate_ = ClockRate();
+  timespec start_ = RealTime();
   int keyboard_;
   int consoleFd_;
   termios raw_{};

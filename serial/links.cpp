@@ -398,12 +398,15 @@ void RestoreStdioTerminal() {
 }
 
 std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port) {
-  const std::string name = TheMachine().Environment("HINJO_PORT");
+  return OpenNamedLink(TheMachine().Environment("HINJO_PORT"), port);
+}
+
+std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port) {
   if (name.empty()) {
     if (port < 1) return nullptr;
     return OpenDeviceLink("/dev/ttyS" + std::to_string(port - 1));
   }
-  if (name.front() == '/') return OpenDeviceLink(name);
+  if (name.front() == '/') return OpenDeviceLink(std::string(name));
   const std::string upper = Upper(name);
   if (upper == "STDIO") return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
   constexpr std::string_view kFd = "FD:";

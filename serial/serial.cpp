@@ -9,7 +9,8 @@ namespace {
 
 struct Kit {
   std::unique_ptr<SerialLink> link;
-  SerialLinkOpener opener;  // empty: the link named by the environment
+  SerialLinkOpener opener;  // empty: the link named by linkName or the environment
+  std::string linkName;
   std::function<void()> handler;
   bool eventArmed = false;
 };
@@ -39,7 +40,12 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
                 int /*flowControl*/, int fossil) {
   Kit& kit = TheKit();
   SerialClose();
-  kit.link = kit.opener ? kit.opener(port) : OpenLinkFromEnvironment(port);
+  if (kit.opener) {
+    kit.link = kit.opener(port);
+  } else {
+    kit.link =
+        kit.linkName.empty() ? OpenLinkFromEnvironment(port) : OpenNamedLink(kit.linkName, port);
+  }
   if (fossil == 1) {
     inOut = kit.link ? kFossilSignature : 0;
     return;
@@ -99,4 +105,8 @@ int SerialPollDescriptor() {
 
 void SerialSetLinkOpener(SerialLinkOpener opener) {
   TheKit().opener = std::move(opener);
+}
+
+void SerialSetLinkName(std::string name) {
+  TheKit().linkName = std::move(name);
 }

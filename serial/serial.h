@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The serial-port kit: the eight operations the door uses to reach the caller, over the link
@@ -41,8 +42,15 @@ class SerialLink {
   virtual int PollDescriptor() const = 0;
 };
 
-// How SerialOpen finds its link: by default from HINJO_PORT and the port number. Tests install
-// their own (a fake link). Returns null when the link cannot be opened.
+// How SerialOpen finds its link: by default from the link's name (see SerialSetLinkName) and the
+// port number. Tests install their own (a fake link). Returns null when the link cannot be opened.
 using SerialLinkOpener = std::function<std::unique_ptr<SerialLink>(int port)>;
 void SerialSetLinkOpener(SerialLinkOpener opener);
+
+// The caller's link in the words of HINJO_PORT (stdio, fd:N, telnet:N, a device path). Set from
+// the command line, it is used instead of HINJO_PORT; empty: HINJO_PORT decides.
+void SerialSetLinkName(std::string name);
+
+// The link a name gives; an empty name is COM port `port`, the device /dev/ttyS(port-1).
+std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port);
 std::unique_ptr<SerialLink> OpenLinkFromEnvironment(int port);

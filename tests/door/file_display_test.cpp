@@ -14,7 +14,7 @@
 namespace {
 
 const std::string R = "\x1b[0m";
-const std::string kCls = "\x1b[1;37;40m\x1b[2J";
+const std::string kCls = "\x1b[1;37;40m\x1b[2J\x1b[H";
 
 std::string At(int row, int col) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";

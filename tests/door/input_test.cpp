@@ -214,10 +214,13 @@ TEST_F(InputTest, ExtendedLocalKeysGoToTheSysopKeysOnly) {
 }
 
 TEST_F(InputTest, TheLinkNeverReachesTheSysopKeys) {
-  link.Type(std::string("\x1b[A\0H\r", 6));
+  // Up, the local keyboard's extended Home, F5 (the shell) and F8 (throw the caller out) as a
+  // caller's terminal sends them: the game's "5" and nothing else.
+  link.Type(std::string("\x1b[A\0H\x1b[15~\x1b[19~\r", 16));
   Line();
-  EXPECT_EQ(Caller().inputText, "[AH");
+  EXPECT_EQ(Caller().inputText, "5H");
   EXPECT_EQ(Caller().minutesDeducted, 0);
+  EXPECT_EQ(machine().shellRuns, 0);
 }
 
 TEST_F(InputTest, LocalKeyWinsWhenBothArriveTogether) {

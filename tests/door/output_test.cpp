@@ -285,8 +285,8 @@ TEST_F(OutputTest, ClsFoldsTheBackground) {
     int bg = k.bg;
     DoorCls(bg);
     EXPECT_EQ(bg, k.folded);
-    EXPECT_EQ(sent(),
-              std::string("\x1b[1;37;4") + ansiDigit[static_cast<size_t>(k.folded)] + "m\x1b[2J")
+    EXPECT_EQ(sent(), std::string("\x1b[1;37;4") + ansiDigit[static_cast<size_t>(k.folded)] +
+                          "m\x1b[2J\x1b[H")
         << k.bg;
     EXPECT_EQ(Caller().cursorRow, 1);
     EXPECT_EQ(Caller().cursorColumn, 1);

@@ -28,21 +28,35 @@ struct CommandLineCase {
   bool local;
   bool fossil;
   int irq;
+  std::string port;
+  std::string charset;
 };
 
 TEST_F(StartupTest, CommandLineOptions) {
   machine().SetEnvironment("IRQ", "7");
   const CommandLineCase cases[] = {
-      {{"DOOR.CFG", "LOCAL"}, "DOOR.CFG", true, false, 0},
-      {{"door.cfg", "/fd", "/5"}, "door.cfg", false, true, 0},
-      {{"door.cfg", "/5", "/fd"}, "door.cfg", false, true, 5},
-      {{"DOOR.CFG", "*%IRQ%"}, "DOOR.CFG", false, false, 7},
-      {{"  door.cfg", "local"}, "door.cfg", true, false, 0},
+      {{"DOOR.CFG", "LOCAL"}, "DOOR.CFG", true, false, 0, "", ""},
+      {{"door.cfg", "/fd", "/5"}, "door.cfg", false, true, 0, "", ""},
+      {{"door.cfg", "/5", "/fd"}, "door.cfg", false, true, 5, "", ""},
+      {{"DOOR.CFG", "*%IRQ%"}, "DOOR.CFG", false, false, 7, "", ""},
+      {{"  door.cfg", "local"}, "door.cfg", true, false, 0, "", ""},
       // A path is never mistaken for an option.
-      {{"/usr/local/bbs/tandral.cfg"}, "/usr/local/bbs/tandral.cfg", false, false, 0},
-      {{"/fdoors/tandral.cfg"}, "/fdoors/tandral.cfg", false, false, 0},
-      {{"LOCAL"}, "LOCAL", true, false, 0},
-      {{}, "", false, false, 0},
+      {{"/usr/local/bbs/tandral.cfg"}, "/usr/local/bbs/tandral.cfg", false, false, 0, "", ""},
+      {{"/fdoors/tandral.cfg"}, "/fdoors/tandral.cfg", false, false, 0, "", ""},
+      {{"LOCAL"}, "LOCAL", true, false, 0, "", ""},
+      {{}, "", false, false, 0, "", ""},
+      // The link and the character set keep their case and are never read as the other
+      // options: a device path holds a slash, a name may hold LOCAL or FD.
+      {{"door.cfg", "--port=/dev/ttyUSB0"}, "door.cfg", false, false, 0, "/dev/ttyUSB0", ""},
+      {{"door.cfg", "--port=/FD/LOCAL*"}, "door.cfg", false, false, 0, "/FD/LOCAL*", ""},
+      {{"a.cfg", "--port=fd:5", "--charset=utf-8"}, "a.cfg", false, false, 0, "fd:5", "utf-8"},
+      {{"door.cfg", "/4", "--PORT=telnet:3", "/FD"}, "door.cfg", false, true, 4, "telnet:3", ""},
+      {{"door.cfg", "--charset=AUTO", "LOCAL"}, "door.cfg", true, false, 0, "", "AUTO"},
+      {{"door.cfg --port=stdio /5"}, "door.cfg", false, false, 5, "stdio", ""},
+      {{"--port=stdio", "door.cfg"}, "door.cfg", false, false, 0, "stdio", ""},
+      {{"door.cfg", "--port=fd:5", "--port=fd:6"}, "door.cfg", false, false, 0, "fd:6", ""},
+      // Only a whole word is the option.
+      {{"door.cfg", "x--port=fd:5"}, "door.cfg", false, false, 0, "", ""},
   };
   for (const CommandLineCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -50,7 +64,18 @@ TEST_F(StartupTest, CommandLineOptions) {
     EXPECT_EQ(line.local, c.local) << c.configPath;
     EXPECT_EQ(line.fossil, c.fossil) << c.configPath;
     EXPECT_EQ(line.irq, c.irq) << c.configPath;
+    EXPECT_EQ(line.port, c.port) << c.configPath;
+    EXPECT_EQ(line.charset, c.charset) << c.configPath;
   }
+}
+
+TEST_F(StartupTest, TheLinkBeforeTheMachineExists) {
+  EXPECT_EQ(CallerLinkName({"door.cfg", "--port=fd:4"}, "stdio"), "fd:4");
+  EXPECT_EQ(CallerLinkName({"door.cfg"}, "stdio"), "stdio");
+  EXPECT_EQ(CallerLinkName({"door.cfg"}, nullptr), "");
+  EXPECT_TRUE(LinkIsStandardIo("stdio"));
+  EXPECT_TRUE(LinkIsStandardIo("STDIO"));
+  EXPECT_FALSE(LinkIsStandardIo("/dev/stdio"));
 }
 
 TEST_F(StartupTest, TokensInTheDropFilePathKeepTheRestOfItsCase) {
@@ -153,6 +178,46 @@ TEST_F(StartupTest, ComZeroIsLocalUnlessTheBoardNamesTheLink) {
   EXPECT_EQ(Caller().localMode, 0);
   EXPECT_EQ(Caller().connectSpeed, "LOCAL");
   EXPECT_EQ(link.state->opens, 1);
+}
+
+TEST_F(StartupTest, TheCommandLineNamesTheLinkBeforeTheEnvironment) {
+  WriteFile("DOOR.SYS", Lines({"COM0:", "0", "8", "1", "0", "Y", "N", "N", "N", "Ada"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg", "--port=stdio"}), 0);
+  EXPECT_EQ(Caller().localMode, 0);
+  EXPECT_EQ(link.state->opens, 1);
+
+  Caller() = CallerRecord{};
+  machine().SetEnvironment("HINJO_PORT", "stdio");
+  EXPECT_EQ(Run({"door.cfg", "--port=fd:7", "LOCAL"}), 0);
+  EXPECT_EQ(Caller().localMode, 1);
+}
+
+TEST_F(StartupTest, TheCallersCharacterSet) {
+  struct Case {
+    std::string option;
+    std::string environment;
+    int16_t chosen;
+  };
+  const Case cases[] = {
+      {"", "", charset::kCp437},
+      {"", "utf-8", charset::kUtf8},
+      {"", "UTF8", charset::kUtf8},
+      {"", "auto", charset::kAuto},
+      {"", "latin1", charset::kCp437},
+      {"--charset=cp437", "utf-8", charset::kCp437},
+      {"--charset=Auto", "cp437", charset::kAuto},
+      {"--charset=UTF-8", "", charset::kUtf8},
+      {"--charset=ebcdic", "utf-8", charset::kUtf8},
+  };
+  for (const Case& k : cases) {
+    Caller() = CallerRecord{};
+    machine().SetEnvironment("HINJO_CHARSET", k.environment);
+    std::vector<std::string> arguments = {"door.cfg", "LOCAL"};
+    if (!k.option.empty()) arguments.push_back(k.option);
+    EXPECT_EQ(Run(arguments), 0);
+    EXPECT_EQ(Caller().callerCharset, k.chosen) << k.option << " " << k.environment;
+  }
 }
 
 TEST_F(StartupTest, FossilModeWithoutAnswerSaysSoAndExits) {

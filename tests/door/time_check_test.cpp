@@ -88,6 +88,63 @@ TEST_F(TimeCheckTest, AnIdleCallerAtThePromptIsKeptForThreeHundredSecondsNotMore
   EXPECT_THAT(Sent(), HasSubstr("Keyboard timeout after 5.0 minutes . . ."));
 }
 
+// The message of the time-out stays three seconds (54 ticks) before the door ends.
+constexpr double kMessagePause = 54 / 18.2065;
+
+// Waits of 270 seconds, as the menu and the hand ask them, one after the other until the door
+// ends; the fake clock when the time-out struck.
+double WaitUntilTheEnd(const FakeMachine& machine) {
+  for (int wait = 0; wait < 10; ++wait) {
+    try {
+      DoorInput(1, 270, 0, 0, 1, "", 0, 0, 0, 0, 0);
+    } catch (const ProgramEnd&) {
+      return machine.Clock() - kMessagePause;
+    }
+  }
+  return -1;
+}
+
+TEST_F(TimeCheckTest, TheInactivityClockRunsFromTheLastAcceptedKeyAcrossWaits) {
+  struct Case {
+    const char* name;
+    std::string key;  // typed 200 seconds in
+    double endsAt;    // seconds in
+  };
+  const Case cases[] = {
+      {"no key", "", 301},
+      {"a letter", "x", 501},
+      {"Enter", "\r", 501},
+      {"Backspace", "\b", 501},
+      {"a code the door does not take", "\x9a", 301},
+      {"a control the door does not take", "\x01", 301},
+  };
+  for (const Case& k : cases) {
+    Reconnect();
+    SetClock(10, 0, 0);
+    Caller().lastKeyClock = ClockSeconds();
+    const double start = machine().Clock();
+    if (!k.key.empty()) link.Type(k.key, start + 200);
+    const double end = WaitUntilTheEnd(machine()) - start;
+    EXPECT_GE(end, k.endsAt) << k.name;
+    EXPECT_LT(end, k.endsAt + 1) << k.name;
+    EXPECT_THAT(Sent(), HasSubstr("Keyboard timeout after 5.0 minutes . . .")) << k.name;
+    EXPECT_THAT(Sent(), HasSubstr("Thank you for using")) << k.name;
+  }
+}
+
+TEST_F(TimeCheckTest, AShorterWaitStillEndsByItsOwnTimeOut) {
+  SetClock(10, 0, 0);
+  Caller().lastKeyClock = ClockSeconds();
+  const double start = machine().Clock();
+  for (int wait = 1; wait <= 9; ++wait) {
+    DoorInput(1, 30, 0, 0, 1, "", 0, 0, 0, 0, 0);
+    EXPECT_EQ(Caller().inputText, "-1");
+    EXPECT_EQ(ClockSeconds() - Caller().lastKeyClock, wait * 31);
+  }
+  EXPECT_THROW(DoorInput(1, 30, 0, 0, 1, "", 0, 0, 0, 0, 0), ProgramEnd);
+  EXPECT_NEAR(machine().Clock() - start - kMessagePause, 301, 1);
+}
+
 TEST_F(TimeCheckTest, IdleTimeKeepsCountingOverMidnight) {
   SetClock(23, 59, 0);
   int32_t lastKey = ClockSeconds();

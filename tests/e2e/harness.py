@@ -2,6 +2,8 @@
 
 The caller's screen is read through pyte, a terminal emulator that is not ours, taught the two
 habits of BBS terminals: a full clear homes the cursor, and ESC[s / ESC[u save and restore it.
+Beside it, the same bytes reach a plain pyte screen, a VT100-family terminal without those
+habits (as xterm and most of today's terminals), so a test can see that both show the same.
 """
 
 import codecs
@@ -123,6 +125,8 @@ class Terminal:
         self.screen = BbsScreen(answer=self.send)
         self.screen.answer_dsr = answer_dsr
         self.stream = BbsStream(self.screen)
+        self.vt100 = pyte.Screen(80, 25)
+        self.vt100_stream = pyte.Stream(self.vt100)
         self.raw = b""
         self.closed = False
         self.partners = []
@@ -162,7 +166,15 @@ class Terminal:
         self.raw += data
         if self.telnet:
             data = self.telnet.strip(data)
-        self.stream.feed(self.decoder.decode(data).translate(self.glyphs))
+        self.feed(self.decoder.decode(data).translate(self.glyphs))
+
+    def feed(self, text):
+        """Shows text on both screens, as if it had arrived."""
+        self.stream.feed(text)
+        self.vt100_stream.feed(text)
+
+    def vt100_text(self):
+        return "\n".join("%2d|%s" % (i + 1, line) for i, line in enumerate(self.vt100.display))
 
     def wait_for(self, text, timeout=10, row=None):
         """Pumps until the text shows on the screen (on a given 1-based row, if named)."""

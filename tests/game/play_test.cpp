@@ -380,6 +380,72 @@ TEST_F(PlayTest, AWonHandAddsTwoThousandAndEndsWithoutAKey) {
   EXPECT_LT(machine().Clock(), 60);  // no key wait ran out after the last discard
 }
 
+// The keys of a hand as a caller's terminal sends them: the keypad's 4, 6 and 5 as the cursor
+// keys Left, Right and Up, in both their forms by turns, and before every key a key the game
+// does not know (Down, function keys) that must change nothing.
+std::string AsCursorKeys(const std::string& keys) {
+  const std::vector<std::string> unknown = {"\x1b[B",   "\x1bOB",   "\x1b[11~", "\x1bOP",
+                                            "\x1b[24~", "\x1b[15~", "\x1b[1;5B"};
+  std::string sent;
+  size_t n = 0;
+  for (const char key : keys) {
+    sent += unknown[n % unknown.size()];
+    const bool keypad = n % 2 == 1;
+    const std::string lead = keypad ? "\x1bO" : "\x1b[";
+    if (key == '4') {
+      sent += lead + "D";
+    } else if (key == '6') {
+      sent += lead + "C";
+    } else if (key == '5') {
+      sent += lead + "A";
+    } else {
+      sent += key;
+    }
+    ++n;
+  }
+  return sent;
+}
+
+TEST_F(PlayTest, ACallersCursorKeysPlayAsTheKeypadAndOtherSequencesChangeNothing) {
+  struct Played {
+    HandState hand;
+    float score;
+    std::vector<std::string> screen;
+  };
+  auto play = [this](const std::string& keys) {
+    Player(100);
+    Game().visitPoints = 0;
+    Sent().clear();
+    HandState hand = Open(kWinnableDeal);
+    link.Type(keys);
+    RunPlayLoop(hand);
+    EXPECT_TRUE(link.state->incoming.empty());  // the hand ended at its last key, not before
+    ScreenCopy shown;
+    shown.Feed(Sent());
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 23; ++row) rows.push_back(shown.RowText(row));
+    return Played{hand, CurrentPlayerRecord().monthScore, rows};
+  };
+  int reached = 0;
+  const std::string keypad = GreedyKeys(Open(kWinnableDeal), reached);
+  ASSERT_EQ(reached, kWinningDiscards);
+  ASSERT_NE(keypad.find('4'), std::string::npos);
+  ASSERT_NE(keypad.find('5'), std::string::npos);
+  const Played byKeypad = play(keypad);
+  const Played byCursor = play(AsCursorKeys(keypad));
+  EXPECT_EQ(byCursor.hand.discards, 48);
+  EXPECT_EQ(byCursor.score, byKeypad.score);
+  EXPECT_EQ(byCursor.screen, byKeypad.screen);
+  for (size_t p = 0; p < 4; ++p) {
+    ASSERT_EQ(byCursor.hand.piles[p].cards.size(), byKeypad.hand.piles[p].cards.size());
+  }
+
+  // A short hand: Left wraps to pile 4 and on to pile 2; only "D" ends it.
+  const Played ended = play(AsCursorKeys("444 D"));
+  EXPECT_EQ(ended.hand.selectedPile, 2);
+  EXPECT_EQ(ended.hand.discards, 0);
+}
+
 class ScoreTest : public PlayFixture {
  protected:
   ScoreTest() { LocalCaller(); }

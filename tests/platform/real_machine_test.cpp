@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,44 @@ TEST(RealMachine, ClockReadsTheLocalTime) {
   EXPECT_LT(SecondsOfDay(t), 86400);
   EXPECT_EQ(machine->DosMajorVersion(), 7);
   EXPECT_FALSE(HangupSignalled());
+}
+
+// Seconds of the machine's clock and of the real one that a sleep and a wait of `ms` each take,
+// with HINJO_TEST_CLOCK_RATE set to `rate` (unset when null).
+struct Spent {
+  double clock;
+  double real;
+};
+Spent SleepAndWait(const char* rate, int ms) {
+  if (rate != nullptr) {
+    setenv("HINJO_TEST_CLOCK_RATE", rate, 1);
+  } else {
+    unsetenv("HINJO_TEST_CLOCK_RATE");
+  }
+  RealMachineOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options);
+  unsetenv("HINJO_TEST_CLOCK_RATE");
+  const auto realStart = std::chrono::steady_clock::now();
+  const double clockStart = SecondsOfDay(machine->Now());
+  machine->Sleep(ms);
+  machine->WaitForInput(ms, -1);
+  double clock = SecondsOfDay(machine->Now()) - clockStart;
+  if (clock < 0) clock += 86400;
+  const std::chrono::duration<double> real = std::chrono::steady_clock::now() - realStart;
+  return {clock, real.count()};
+}
+
+TEST(RealMachine, ATestClockRateMakesTheMachinesTimePassFaster) {
+  const Spent fast = SleepAndWait("100", 1500);
+  EXPECT_GE(fast.clock, 3.0);
+  EXPECT_LT(fast.real, fast.clock);
+  // Anything but a whole number from 2 to 1000 leaves the clock as the system's.
+  for (const char* rate : {static_cast<const char*>(nullptr), "1", "abc", "5000", "100x", ""}) {
+    const Spent normal = SleepAndWait(rate, 20);
+    EXPECT_GE(normal.real, 0.04) << (rate ? rate : "unset");
+  }
 }
 
 }  // namespace

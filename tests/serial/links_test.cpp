@@ -83,6 +83,7 @@ class LinkTest : public ::testing::Test {
     SerialSetCarrierHandler(nullptr);
     SerialClose();
     SerialSetLinkOpener(nullptr);
+    SerialSetLinkName("");
     RestoreStdioTerminal();
     for (const int fd : fds_) ::close(fd);
   }
@@ -183,6 +184,20 @@ TEST_F(LinkTest, DeviceSurvivesThePortRefresh) {
   EXPECT_EQ(KitRead(1), "k");
   SerialWriteString("ok");
   EXPECT_EQ(ReadExactly(master, 2), "ok");
+}
+
+TEST_F(LinkTest, ANamedLinkWinsOverTheEnvironmentAndLastsAcrossTheRefresh) {
+  auto [master, slave] = Pty();
+  UsePort("/nonexistent/tty");
+  SerialSetLinkName(::ttyname(slave));
+  OpenUart();
+  SerialClose();
+  OpenUart();
+  SerialWriteString("named");
+  EXPECT_EQ(ReadExactly(master, 5), "named");
+  SerialSetLinkName("");
+  SerialClose();
+  EXPECT_THROW(OpenUart(), DoorError);
 }
 
 TEST_F(LinkTest, LinksThatCannotOpen) {
