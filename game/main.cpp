@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/exit.h"
@@ -10,8 +11,11 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RealMachineOptions options;
-  options.stdioIsCallerLink =
-      LinkIsStandardIo(CallerLinkName(arguments, std::getenv("HINJO_PORT")));
+  const auto environment = [](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return std::string(value != nullptr ? value : "");
+  };
+  options.stdioIsCallerLink = LinkIsStandardIo(LinkBeforeStartup(arguments, environment));
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());
   const int code = RunDoorProgram([&] { StartGame(arguments); });

@@ -110,3 +110,7 @@ void SerialSetLinkOpener(SerialLinkOpener opener) {
 void SerialSetLinkName(std::string name) {
   TheKit().linkName = std::move(name);
 }
+
+const std::string& SerialLinkName() {
+  return TheKit().linkName;
+}

@@ -204,14 +204,28 @@ class BoardVisit:
                 else:
                     os.dup2(ours, number)
 
+        # The numbers the door gets must exist here for the child to keep them; a number not
+        # in use here is held by a stand-in until the child has its own.
+        stand_ins = []
+        for number in inherit:
+            try:
+                fcntl.fcntl(number, fcntl.F_GETFD)
+            except OSError:
+                stand_in = os.open(os.devnull, os.O_RDONLY)
+                if stand_in != number:
+                    os.dup2(stand_in, number)
+                    os.close(stand_in)
+                stand_ins.append(number)
         self.session = session
         stdio = subprocess.DEVNULL if stdio is None else stdio
-        self.process = subprocess.Popen(
-            argv, cwd=cwd, env=environment, stdin=stdio, stdout=stdio, stderr=subprocess.PIPE,
-            pass_fds=tuple(inherit), start_new_session=session, restore_signals=False,
-            preexec_fn=in_child)
-        for ours in inherit.values():
-            os.close(ours)
+        try:
+            self.process = subprocess.Popen(
+                argv, cwd=cwd, env=environment, stdin=stdio, stdout=stdio,
+                stderr=subprocess.PIPE, pass_fds=tuple(inherit), start_new_session=session,
+                restore_signals=False, preexec_fn=in_child)
+        finally:
+            for fd in stand_ins + list(inherit.values()):
+                os.close(fd)
         return self.process
 
     # The visit: intro, menu, one hand that scores, the score screen.
