@@ -416,9 +416,35 @@ def Scores():
     return c
 
 
+# The door and rankbul read the configuration's lines by position and nothing after the last
+# setting, so the explanation follows the settings.
+CONFIG_NOTES = """
+Tandral's configuration: the door and rankbul read the lines above by position, so keep
+them in this order and edit them in place. Nothing after them is read.
+
+  1  the drop file the board writes for the caller: PCBOARD.SYS, USERS.SYS,
+     DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT,
+     USERINFO.DAT, GTUSER.BBS or TRIBBS.SYS, in any case; %PCBDRIVE%, %PCBDIR%,
+     %PCBNODE% and %WCNODEID% are replaced by the environment variables of those
+     names, e.g. /bbs/node%PCBNODE%/DOOR.SYS
+  2  the board's name, shown to the caller at the end
+  3  the sysop's first name
+  4  the sysop's last name
+     (a GTUSER.BBS board has two more lines here: the port and the node number)
+  5  not used
+  6  the ANSI bulletin that rankbul writes
+  7  the plain bulletin that rankbul writes
+  8  the hands a caller plays a day, 1 to 99 (otherwise 3)
+  9  the missed days a caller may catch up on in one visit, 0 to 31 (otherwise 2)
+
+The board runs the door in its directory as: tandral tandral.cfg
+(see tandral(1) and the sysop guide for each board's door entry).
+"""
+
+
 def Config():
     lines = ["/bbs/node1/DOOR.SYS", "The Card Table", "Sam", "Sysop",
-             "0", "tandbull.ans", "tandbull.txt", "3", "2"]
+             "0", "tandbull.ans", "tandbull.txt", "3", "2"] + CONFIG_NOTES.split("\n")[:-1]
     return "".join(line + "\r\n" for line in lines).encode("ascii")
 
 

@@ -4,8 +4,9 @@
 #include <string>
 
 // Everything the door knows about the caller, the connection, the board and its own
-// configuration. One instance for the whole program (Caller()). Flags marked -1/0 hold -1 for
-// true, flags marked 1/0 hold 1 for true; each is tested against its own true value.
+// configuration. One instance for the whole program (Caller(), door/program_state.h). Flags marked
+// -1/0 hold -1 for true, flags marked 1/0 hold 1 for true; each is tested against its own true
+// value.
 struct CallerRecord {
   // Fields the door uses, in their declared order.
   std::string alias;
@@ -174,9 +175,6 @@ struct CallerRecord {
   int pendingErrorNumber = 0;
   int pendingErrorLocation = 0;
 };
-
-// The program-wide caller record.
-CallerRecord& Caller();
 
 // What the caller's terminal speaks.
 namespace charset {

@@ -2,12 +2,8 @@
 
 #include <string>
 
+#include "door/program_state.h"
 #include "serial/serial.h"
-
-ScreenCopy& CallerScreen() {
-  static ScreenCopy screen;
-  return screen;
-}
 
 void SendToCaller(std::string_view bytes) {
   // A form feed is how a caller without ANSI is cleared.

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/file_display.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/machine.h"
 
 // The local copy gets no line end after the clearing: on row 23 it would scroll the door's

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/startup.h"
 #include "platform/errors.h"

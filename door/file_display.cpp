@@ -4,16 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -103,9 +104,21 @@ int FileExists(const std::string& name) {
   return readable ? -1 : 0;
 }
 
+std::string FindPicture(const std::string& name) {
+  if (name.empty() || FileExists(name) == -1) return name;
+  // A name with a directory of its own says where the file is.
+  if (name.find('/') != std::string::npos) return name;
+  for (const std::string& directory : Program().pictureDirectories) {
+    const std::string installed = (std::filesystem::path(directory) / name).string();
+    if (FileExists(installed) == -1) return FindFileAnyCase(installed);
+  }
+  return name;
+}
+
 void DisplayFile(std::string& fileName, int pauseAtEnd, int mode) {
   fileName = TrimBlanks(fileName);
-  if (FileExists(fileName) == 0) {
+  const std::string path = FindPicture(fileName);
+  if (FileExists(path) == 0) {
     DoorNewLine(1);
     DoorPrint("File not found!", 12, 0, 0, 1, 0, 0, 1, 1);
     DelaySeconds(2);
@@ -116,7 +129,7 @@ void DisplayFile(std::string& fileName, int pauseAtEnd, int mode) {
   } else {
     DoorPrint("", 15, 0, 0, 0, 1, 1);
   }
-  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(fileName));
+  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(path));
   const std::vector<std::string> lines = SplitAtCrLf(content.value_or(""));
   bool animated = false;
   for (const std::string& line : lines) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "door/caller_keys.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
@@ -174,6 +174,8 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
       StatusLine();
     }
 
+    // A hang-up signal ends a local visit too: it is how a board or the sysop stops a door.
+    if (machine.HangupSignalled()) CarrierLost();
     int modemByte = 0;
     if (c.localMode == 0) {
       if (SerialCarrierLost() != 0) CarrierLost();
@@ -236,7 +238,7 @@ void DelaySeconds(int n) {
 void DelaySecondsOrKey(int n) {
   Machine& machine = TheMachine();
   int remaining = DelayMilliseconds(n);
-  while (remaining > 0 && !machine.KeyWaiting()) {
+  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
     const double before = SecondsOfDay(machine.Now());
     machine.WaitForInput(remaining, -1);
     double passed = SecondsOfDay(machine.Now()) - before;

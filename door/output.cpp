@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
+#include "door/program_state.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
 #include "serial/serial.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "door/banner_font.h"
-#include "door/caller_record.h"
 #include "door/caller_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/machine.h"
 
 namespace {

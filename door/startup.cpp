@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/status_line.h"
 #include "door/time_check.h"
@@ -23,11 +23,6 @@
 #include "serial/serial.h"
 
 namespace {
-
-bool& LocalFlag() {
-  static bool local = false;
-  return local;
-}
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -277,15 +272,6 @@ void OpenCallerLink() {
 
 }  // namespace
 
-std::string& ConfigRemainder() {
-  static std::string remainder;
-  return remainder;
-}
-
-bool CommandLineSaysLocal() {
-  return LocalFlag();
-}
-
 void OpenCallerPort() {
   CallerRecord& c = Caller();
   if (c.useFossil != 1) {
@@ -378,7 +364,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;
-  LocalFlag() = line.local;
+  Program().commandLineLocal = line.local;
   if (line.local) {
     FillLocalVisit();
   } else {

@@ -9,16 +9,9 @@
 // caller's link. Ends the program itself when the configuration is unusable.
 void DoorStartup(const std::vector<std::string>& arguments);
 
-// What the configuration file holds after the door's lines (the game's items), handed over
-// still unread; empty in local mode or when no configuration was read.
-std::string& ConfigRemainder();
-
 // Opens the caller's link as the command line asks: FOSSIL mode, which ends the visit when no
 // driver answers, or UART mode with the IRQ. Used at start-up and by the port refresh.
 void OpenCallerPort();
-
-// The command line asked for a local visit.
-bool CommandLineSaysLocal();
 
 // The parts of the command line, as DoorStartup reads them.
 struct CommandLine {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
+#include "door/program_state.h"
 #include "door/time_check.h"
 #include "platform/machine.h"
 

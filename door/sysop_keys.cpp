@@ -1,8 +1,8 @@
 #include "door/sysop_keys.h"
 
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
+#include "door/program_state.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
 

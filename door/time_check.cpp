@@ -4,10 +4,10 @@
 #include <string>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/startup.h"
 #include "platform/machine.h"
 #include "serial/serial.h"

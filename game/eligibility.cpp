@@ -2,21 +2,15 @@
 #include <string>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/file_display.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "game/game.h"
 #include "game/play.h"
 #include "game/player_files.h"
 
 namespace {
-
-// The month's length, worked out once when play is entered.
-int& MonthDays() {
-  static int days = 31;
-  return days;
-}
 
 // The position of the caller's record, 0 when the caller has none yet.
 int FindPlayer(const PlayerTable& table, const std::string& name) {
@@ -51,7 +45,7 @@ bool CallerGoesOn(const char* prompt, int fg) {
 // A month's days are used up: also when the count is above the month, as when a visit that
 // began on the last day of a longer month enters play after midnight.
 bool MonthUsedUp(const PlayerRecord& player) {
-  return player.daysPlayed >= static_cast<float>(MonthDays());
+  return player.daysPlayed >= static_cast<float>(Game().monthDays);
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ void EnterPlay() {
     game.currentPlayer = AddPlayer(game.table, name, today);
   }
   SavePlayerFile();
-  MonthDays() = DaysInMonth();
+  game.monthDays = DaysInMonth();
   PlayerRecord& player = CurrentPlayerRecord();
   if (MonthUsedUp(player)) {
     CentredNotice("Your Turns Are All Played For The Month", 12);

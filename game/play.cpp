@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "door/caller_record.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "game/board.h"
 #include "game/game.h"
 

@@ -1,12 +1,15 @@
 #include "game/records.h"
 
+#include <any>
 #include <cstdio>
 
+#include "door/program_state.h"
 #include "platform/machine.h"
 
 GameState& Game() {
-  static GameState state;
-  return state;
+  std::any& slot = Program().game;
+  if (!slot.has_value()) slot = GameState{};
+  return std::any_cast<GameState&>(slot);
 }
 
 std::string TodayText() {

@@ -31,7 +31,9 @@ struct GameState {
   LastWinner winner;
   int currentPlayer = 0;  // 1-based position of the caller's record; 0 before play
   float visitPoints = 0;
+  int monthDays = 31;  // the month's length, worked out when play is entered
 };
+// Kept in the program's state (door/program_state.h), so that its reset covers the game too.
 GameState& Game();
 
 // A card's look, derived from its value 1-52.

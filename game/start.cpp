@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/exit.h"
 #include "door/file_display.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "door/startup.h"
 #include "game/game.h"
 #include "game/settings.h"

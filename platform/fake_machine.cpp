@@ -78,8 +78,22 @@ void FakeMachine::SetEnvironment(const std::string& name, const std::string& val
   env_[name] = value;
 }
 
+void FakeMachine::SignalHangup(double at) {
+  hangupAt_ = at < 0 ? micros_ : ToMicros(at);
+}
+
+bool FakeMachine::HangupSignalled() {
+  return hangupAt_ >= 0 && hangupAt_ <= micros_;
+}
+
 void FakeMachine::WaitForInput(int ms, int /*fd*/) {
   if (KeyWaiting()) return;
+  // Once signalled, a real wait returns at once; a millisecond passes here, so that a loop that
+  // kept waiting would still run into a time-out instead of spinning for ever.
+  if (HangupSignalled()) {
+    micros_ += 1000;
+    return;
+  }
   // A wake that is already due (bytes scripted for now) ends the wait at once, one time.
   const auto due =
       std::remove_if(wakes_.begin(), wakes_.end(), [this](int64_t at) { return at <= micros_; });
@@ -90,6 +104,7 @@ void FakeMachine::WaitForInput(int ms, int /*fd*/) {
   int64_t until = micros_ + std::max(ms, 0) * 1000LL;
   if (!keys_.empty()) until = std::min(until, keys_.front().at);
   for (const int64_t at : wakes_) until = std::min(until, at);
+  if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
   micros_ = std::max(micros_, until);
   wakes_.erase(
       std::remove_if(wakes_.begin(), wakes_.end(), [this](int64_t at) { return at <= micros_; }),
@@ -97,9 +112,11 @@ void FakeMachine::WaitForInput(int ms, int /*fd*/) {
 }
 
 void FakeMachine::Sleep(int ms) {
-  if (ms <= 0) return;
-  micros_ += ms * 1000LL;
-  totalSlept += ms / 1000.0;
+  if (ms <= 0 || HangupSignalled()) return;
+  int64_t until = micros_ + ms * 1000LL;
+  if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
+  totalSlept += static_cast<double>(until - micros_) / 1e6;
+  micros_ = until;
 }
 
 bool FakeMachine::KeyWaiting() {

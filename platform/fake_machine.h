@@ -36,6 +36,9 @@ class FakeMachine : public Machine {
   void AddKeys(std::string_view text, double at = -1);
   int KeysLeft() const { return static_cast<int>(keys_.size()); }
 
+  // A hang-up signal arrives when the fake clock reaches `at` (default: now).
+  void SignalHangup(double at = -1);
+
   // Other services.
   void SetEnvironment(const std::string& name, const std::string& value);
   void SetDosMajorVersion(int v) { dosMajor_ = v; }
@@ -47,6 +50,7 @@ class FakeMachine : public Machine {
   LocalTime Now() override;
   void WaitForInput(int ms, int fd) override;
   void Sleep(int ms) override;
+  bool HangupSignalled() override;
   bool KeyWaiting() override;
   int ReadKey() override;
   FakeConsole& Console() override { return console_; }
@@ -65,6 +69,7 @@ class FakeMachine : public Machine {
   int64_t epochOffset_ = 10LL * 3600 * 1000000;  // time of day at micros_ 0
   std::deque<ScriptedKey> keys_;
   std::vector<int64_t> wakes_;
+  int64_t hangupAt_ = -1;
   std::map<std::string, std::string, std::less<>> env_;
   int dosMajor_ = 7;
   FakeConsole console_;

@@ -33,3 +33,9 @@ std::string FindFileAnyCase(const std::string& path) {
   if (best.empty()) return path;
   return given.has_parent_path() ? (given.parent_path() / best).string() : best;
 }
+
+std::string ExecutableDirectory() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}

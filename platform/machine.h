@@ -78,9 +78,12 @@ class Machine {
 
   virtual LocalTime Now() = 0;
   // Sleeps until a local key or a byte on `fd` (when fd >= 0) is waiting, or `ms` have passed.
+  // Both waits end early, and later ones at once, after a hang-up signal.
   virtual void WaitForInput(int ms, int fd) = 0;
   // Sleeps `ms` without looking at any input.
   virtual void Sleep(int ms) = 0;
+  // True once the board has signalled that the call is over (SIGHUP, SIGTERM, SIGINT, SIGQUIT).
+  virtual bool HangupSignalled() = 0;
 
   virtual bool KeyWaiting() = 0;
   // The next local key: a character code, or an extended code of namespace key; -1 when none.

@@ -1,5 +1,6 @@
 #include "platform/real_machine.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +29,24 @@ volatile sig_atomic_t keyboardRaw = 0;    // the keyboard is in raw mode; savedM
 volatile sig_atomic_t terminalShown = 0;  // the console is a terminal
 volatile sig_atomic_t keyboardFd = -1;
 volatile sig_atomic_t consoleFd = -1;
+volatile sig_atomic_t wakeWriteFd = -1;
+int wakeReadFd = -1;
 struct termios savedModes;
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGSEGV, SIGABRT};
-constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-struct sigaction previousFatal[kFatalCount];
-struct sigaction previousHangup;
-struct sigaction previousPipe;
+
+// How a board ends a door: each is a lost carrier, whatever the board had the door inherit.
+// SIGINT and SIGQUIT cannot come from either terminal (both are raw), only from someone who
+// wants the door to stop, and an orderly end keeps the drop file and the player file right.
+constexpr std::array kHangupSignals{SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+// A write to a gone caller fails instead (a lost carrier too); the door sets no alarms, so a
+// stray one must not end a visit without its write-back.
+constexpr std::array kIgnoredSignals{SIGPIPE, SIGALRM};
+// Faults: the terminal is restored and the signal does what it would have done.
+constexpr std::array kFatalSignals{SIGSEGV, SIGABRT};
+
+std::array<struct sigaction, kHangupSignals.size()> previousHangup;
+std::array<struct sigaction, kIgnoredSignals.size()> previousIgnored;
+std::array<struct sigaction, kFatalSignals.size()> previousFatal;
+sigset_t previousMask;
 
 // Colours off, whole-screen scroll region, cursor shown, and the prompt below the status line.
 constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
@@ -74,14 +89,21 @@ void RestoreTerminal() {
   keyboardRaw = 0;
 }
 
-extern "C" void OnHangup(int) {
+// The pipe stays readable once written, so every wait that includes it, now or later, ends.
+extern "C" void OnHangup(int /*signal*/) {
+  const int saved = errno;
   hangupSeen = 1;
+  if (wakeWriteFd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeWriteFd, &byte, 1);
+  }
+  errno = saved;
 }
 
 extern "C" void OnFatalSignal(int signal, siginfo_t* info, void*) {
   const int saved = errno;
   RestoreTerminal();
-  for (int i = 0; i < kFatalCount; ++i) {
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
     if (kFatalSignals[i] == signal) sigaction(signal, &previousFatal[i], nullptr);
   }
   // A real fault repeats on return and reaches the previous handler with its own details.
@@ -89,35 +111,67 @@ extern "C" void OnFatalSignal(int signal, siginfo_t* info, void*) {
   errno = saved;
 }
 
+// Made once per process and kept for its life: a signal may arrive while a machine is
+// replaced. A forked process makes its own, or a signal to it would wake its parent.
+void OpenWakePipe() {
+  static pid_t owner = 0;
+  if (wakeReadFd >= 0 && owner == getpid()) return;
+  if (wakeReadFd >= 0) {
+    close(wakeReadFd);
+    close(wakeWriteFd);
+    wakeReadFd = -1;
+    wakeWriteFd = -1;
+  }
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wakeReadFd = ends[0];
+  wakeWriteFd = ends[1];
+  owner = getpid();
+}
+
 void InstallSignals() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnHangup;  // no SA_RESTART: a waiting poll wakes up
-  sigaction(SIGHUP, &action, &previousHangup);
+  OpenWakePipe();
+  // SA_RESTART keeps reads, writes and lock waits going; the waits that must end (poll) are
+  // never restarted, and they watch the wake pipe besides.
+  struct sigaction hangup {};
+  sigemptyset(&hangup.sa_mask);
+  hangup.sa_handler = OnHangup;
+  hangup.sa_flags = SA_RESTART;
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  for (size_t i = 0; i < kHangupSignals.size(); ++i) {
+    sigaction(kHangupSignals[i], &hangup, &previousHangup[i]);
+    sigaddset(&unblock, kHangupSignals[i]);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &unblock, &previousMask);
 
   struct sigaction ignore {};
   sigemptyset(&ignore.sa_mask);
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previousPipe);
+  for (size_t i = 0; i < kIgnoredSignals.size(); ++i) {
+    sigaction(kIgnoredSignals[i], &ignore, &previousIgnored[i]);
+  }
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
   fatal.sa_sigaction = OnFatalSignal;
   fatal.sa_flags = SA_SIGINFO;
-  for (int i = 0; i < kFatalCount; ++i) {
-    sigaction(kFatalSignals[i], nullptr, &previousFatal[i]);
-    // A signal the board had us ignore (a door started in the background) stays ignored.
-    if (previousFatal[i].sa_handler == SIG_IGN && (previousFatal[i].sa_flags & SA_SIGINFO) == 0) {
-      continue;
-    }
-    sigaction(kFatalSignals[i], &fatal, nullptr);
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &fatal, &previousFatal[i]);
   }
 }
 
 void RemoveSignals() {
-  for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
-  sigaction(SIGHUP, &previousHangup, nullptr);
-  sigaction(SIGPIPE, &previousPipe, nullptr);
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
+  }
+  for (size_t i = 0; i < kIgnoredSignals.size(); ++i) {
+    sigaction(kIgnoredSignals[i], &previousIgnored[i], nullptr);
+  }
+  for (size_t i = 0; i < kHangupSignals.size(); ++i) {
+    sigaction(kHangupSignals[i], &previousHangup[i], nullptr);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 termios RawModes(const termios& cooked) {
@@ -203,20 +257,27 @@ class RealMachine : public Machine {
   void WaitForInput(int ms, int fd) override {
     Pump();
     if (decoder_.HasKey()) return;
-    pollfd fds[2];
+    std::array<pollfd, 3> fds{};
     nfds_t count = 0;
+    fds[count++] = pollfd{wakeReadFd, POLLIN, 0};
     if (keyboard_ >= 0) fds[count++] = pollfd{keyboard_, POLLIN, 0};
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-    poll(fds, count, Scaled(ms));  // a signal (hang-up) ends the wait early
+    poll(fds.data(), count, Scaled(ms));  // any signal ends the wait early
     Pump();
   }
 
   void Sleep(int ms) override {
-    ms = Scaled(ms);
-    timespec left{ms / 1000, (ms % 1000) * 1000000L};
-    while (ms > 0 && nanosleep(&left, &left) != 0 && errno == EINTR && !hangupSeen) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(Scaled(ms));
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || hangupSeen) return;
+      pollfd wake{wakeReadFd, POLLIN, 0};
+      if (poll(&wake, 1, static_cast<int>(left)) > 0) return;
     }
   }
+
+  bool HangupSignalled() override { return hangupSeen != 0; }
 
   bool KeyWaiting() override {
     Pump();
@@ -248,9 +309,12 @@ class RealMachine : public Machine {
 
     const pid_t child = fork();
     if (child == 0) {
-      for (const int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGABRT, SIGHUP, SIGPIPE}) {
+      for (const int s : {SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGABRT, SIGHUP, SIGPIPE, SIGALRM}) {
         signal(s, SIG_DFL);
       }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       if (keyboard_ != STDIN_FILENO) dup2(keyboard_, STDIN_FILENO);
       if (consoleFd_ >= 0 && consoleFd_ != STDOUT_FILENO) {
         dup2(consoleFd_, STDOUT_FILENO);
@@ -342,4 +406,8 @@ std::unique_ptr<Machine> MakeRealMachine(const RealMachineOptions& options) {
 
 bool HangupSignalled() {
   return hangupSeen != 0;
+}
+
+int HangupWakeDescriptor() {
+  return wakeReadFd;
 }

@@ -14,9 +14,14 @@ struct RealMachineOptions {
 };
 
 // The machine the program runs on. While it lives, the local terminal (when there is one) is
-// in raw mode with rows 24-25 kept out of the scroll region; its destruction, and any fatal
-// signal, restore the terminal. SIGPIPE is ignored; SIGHUP is recorded (see HangupSignalled).
+// in raw mode with rows 24-25 kept out of the scroll region; its destruction, and a fault
+// (SIGSEGV, SIGABRT), restore the terminal. It sets its own signal handling, whatever the
+// board had the door inherit: SIGHUP, SIGTERM, SIGINT and SIGQUIT are unblocked and recorded as
+// a hang-up (see HangupSignalled), SIGPIPE and SIGALRM are ignored.
 std::unique_ptr<Machine> MakeRealMachine(const RealMachineOptions& options);
 
-// True once SIGHUP has arrived: the caller's terminal went away.
+// True once a hang-up signal has arrived: the board says the call is over.
 bool HangupSignalled();
+// A descriptor that polls readable from the first hang-up signal on, for the waits of the real
+// links; -1 before a real machine was made.
+int HangupWakeDescriptor();

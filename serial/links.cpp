@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/real_machine.h"
 #include "serial/telnet.h"
 
 namespace {
@@ -289,11 +290,14 @@ bool DescriptorLink::Deliver(std::string_view bytes) {
       gone_ = true;
       return false;
     }
+    // A caller who stopped reading: the wait for room ends with a hang-up signal too.
+    if (HangupSignalled()) return false;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    pollfd p{setup_.out, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
-    if (ready > 0 && (p.revents & POLLOUT) == 0 &&
-        (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    std::array<pollfd, 2> p{{{setup_.out, POLLOUT, 0}, {HangupWakeDescriptor(), POLLIN, 0}}};
+    const int ready =
+        ::poll(p.data(), p.size(), static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+    if (ready > 0 && (p[0].revents & POLLOUT) == 0 &&
+        (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
       gone_ = true;
       return false;
     }

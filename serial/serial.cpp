@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "platform/real_machine.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ Kit& TheKit() {
 }
 
 bool CarrierGone(SerialLink& link) {
-  return link.CarrierLost() || HangupSignalled();
+  return TheMachine().HangupSignalled() || link.CarrierLost();
 }
 
 // The handler usually ends the program by throwing, and it writes to the dead link on the way;
@@ -80,8 +80,9 @@ int SerialReadByte() {
 void SerialWriteString(std::string_view bytes) {
   Kit& kit = TheKit();
   if (!kit.link || bytes.empty()) return;
-  const bool delivered = kit.link->Write(bytes);
-  if (!delivered || HangupSignalled()) RaiseCarrierEvent();
+  // After a hang-up signal nothing more goes out: a caller who no longer reads must not hold
+  // the door past the board's patience.
+  if (TheMachine().HangupSignalled() || !kit.link->Write(bytes)) RaiseCarrierEvent();
 }
 
 int SerialCarrierLost() {

@@ -6,11 +6,11 @@
 #include <array>
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/read_pcboard.h"
 #include "door/dropfiles/read_text_formats.h"
 #include "door/dropfiles/write_back.h"
+#include "door/program_state.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
@@ -12,6 +11,7 @@
 #include "door/dropfiles/pcboard_layout.h"
 #include "door/input.h"
 #include "door/local_screen.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"

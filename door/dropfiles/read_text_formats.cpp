@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/caller_record.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "serial/links.h"

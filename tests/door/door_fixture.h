@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "door/caller_record.h"
-#include "door/caller_screen.h"
+#include "door/program_state.h"
 #include "platform/fake_machine.h"
 #include "serial/fake_link.h"
 
@@ -16,11 +15,8 @@
 // directory that is the working directory for the test.
 class DoorFixture : public ::testing::Test {
  protected:
-  DoorFixture() : link(fake.machine) {
-    Caller() = CallerRecord{};
-    CallerScreen() = ScreenCopy{};
-  }
-  ~DoorFixture() override { Caller() = CallerRecord{}; }
+  DoorFixture() : link(fake.machine) { ResetProgramState(); }
+  ~DoorFixture() override { ResetProgramState(); }
 
   static void WriteFile(const std::string& name, const std::string& content) {
     WriteTestFile(name, content);

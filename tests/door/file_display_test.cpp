@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -135,6 +135,42 @@ TEST_F(FileDisplayTest, NameIsTrimmedAndFoundInAnyCase) {
   DisplayFile(name, 0, 1);
   EXPECT_EQ(name, "pic.ans");
   EXPECT_EQ(sent(), kCls + Sent("hello"));
+}
+
+// The door's directory first, in any case, so a sysop's own copy wins; then each installed
+// picture directory in order, in any case there too. A name with a directory stays there.
+TEST_F(FileDisplayTest, APictureIsTakenFromTheDoorsDirectoryThenTheInstalledOnes) {
+  const std::string first = (dir / "first").string();
+  const std::string second = (dir / "second").string();
+  std::filesystem::create_directories(first + "/art");
+  std::filesystem::create_directories(second);
+  Program().pictureDirectories = {first, second};
+  WriteFile("table.ans", "the sysop's table\r\n");
+  WriteFile(first + "/table.ans", "the stock table\r\n");
+  WriteFile(first + "/intro.ans", "the stock intro\r\n");
+  WriteFile(second + "/intro.ans", "a later intro\r\n");
+  WriteFile(second + "/MENU.ANS", "the stock menu\r\n");
+  WriteFile(first + "/art/score.ans", "not this one\r\n");
+  struct Case {
+    const char* name;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"table.ans", "table.ans"},
+      {"TABLE.ANS", "TABLE.ANS"},
+      {"intro.ans", first + "/intro.ans"},
+      {"menu.ans", second + "/MENU.ANS"},
+      {"instr.ans", "instr.ans"},
+      {"art/score.ans", "art/score.ans"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindPicture(c.name), c.found) << c.name;
+
+  DisplayFile("intro.ans", 0, 1);
+  EXPECT_EQ(sent(), kCls + Sent("the stock intro"));
+  sent().clear();
+  DisplayFile("table.ans", 0, 1);
+  EXPECT_EQ(sent(), kCls + Sent("the sysop's table"));
 }
 
 TEST_F(FileDisplayTest, FileNotFound) {

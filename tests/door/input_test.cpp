@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "door/caller_record.h"
 #include "door/output.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "terminal_fixture.h"

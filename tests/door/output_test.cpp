@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "terminal_fixture.h"
 
 namespace {

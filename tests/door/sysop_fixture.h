@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "door/time_check.h"
 #include "door_fixture.h"
 #include "platform/screen.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/work_dir.h"
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
 #include "serial/fake_link.h"
@@ -17,7 +17,7 @@
 class TerminalFixture : public ::testing::Test {
  protected:
   TerminalFixture() : link(fake.machine) {
-    Caller() = CallerRecord{};
+    ResetProgramState();
     CallerRecord& c = Caller();
     c.crlf = "\r\n";
     c.esc = "\x1b";
@@ -36,7 +36,7 @@ class TerminalFixture : public ::testing::Test {
     SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
     machine().Console().SetWindow(1, 23);
   }
-  ~TerminalFixture() override { Caller() = CallerRecord{}; }
+  ~TerminalFixture() override { ResetProgramState(); }
 
   FakeMachine& machine() { return fake.machine; }
   std::string& sent() { return link.state->sent; }

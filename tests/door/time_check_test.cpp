@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 #include "door/input.h"
@@ -304,6 +305,50 @@ TEST_F(TimeCheckTest, TheCarrierEventEndsTheCallOnceThoughTheNoticeWritesToTheDe
   link.state->carrier = false;
   EXPECT_THROW(DoorPrint("hello", 15, 0), ProgramEnd);
   EXPECT_EQ(raised, 1);
+}
+
+// However the door is waiting when the board's hang-up signal comes, the visit ends through the
+// lost carrier at that moment, and nothing more reaches the caller.
+TEST_F(TimeCheckTest, AHangupSignalIsALostCarrierWhereverTheDoorWaits) {
+  struct Case {
+    const char* name;
+    bool local;
+    std::function<void()> wait;
+  };
+  const Case cases[] = {
+      {"a key at a prompt", false, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a key in a local visit", true, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a timed prompt", false, [] { DoorInput(1, 200, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a delay, then output", false,
+       [] {
+         DelaySeconds(30);
+         DoorPrint("after the delay", 15, 0);
+       }},
+      {"a pause a key may end, then output", false,
+       [] {
+         DelaySecondsOrKey(30);
+         DoorPrint("after the pause", 15, 0);
+       }},
+  };
+  constexpr double kSignalAfter = 1.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reconnect();
+    Caller().localMode = c.local ? 1 : 0;
+    Caller().connectSpeed = c.local ? "LOCAL" : "28800";
+    LocalConsole& console = machine().Console();
+    console.GotoXY(1, 1);
+    console.Write("\x1b[2J");
+    const double start = machine().Clock();
+    machine().SignalHangup(start + kSignalAfter);
+    EXPECT_THROW(c.wait(), ProgramEnd);
+    EXPECT_NEAR(machine().Clock() - start, kSignalAfter, 0.01);
+    EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+    EXPECT_THAT(Sent(), Not(HasSubstr("after the")));
+    EXPECT_THAT(Sent(), Not(HasSubstr("\x1b[2J")));
+    SerialCarrierEvent(true);
+    machine().SignalHangup(1e9);  // none for the next case
+  }
 }
 
 }  // namespace

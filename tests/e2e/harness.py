@@ -22,6 +22,7 @@ import pyte
 
 BIN = os.environ.get("TANDRAL_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
 ART = os.environ.get("TANDRAL_ART", os.path.join(os.path.dirname(__file__), "../../art"))
+SOURCE = os.path.dirname(os.path.abspath(ART))
 
 
 # The glyphs an ANSI-BBS terminal shows for the low codes that are not controls to it.
@@ -305,9 +306,12 @@ class Visit:
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read()
 
-    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None):
-        """Starts tandral. port: "caller" (HINJO_PORT names the caller's terminal), "stdio"
-        (the caller's terminal is the door's standard I/O), or None (not set)."""
+    def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
+              inherited=(), bin_dir=BIN):
+        """Starts tandral (from bin_dir). port: "caller" (HINJO_PORT names the caller's
+        terminal), "stdio" (the caller's terminal is the door's standard I/O), or None (not
+        set). The signals named in inherited reach the door ignored and blocked, as some boards
+        start doors."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
         environment["TERM"] = "ansi"
@@ -332,8 +336,9 @@ class Visit:
         if args is None:
             args = [self.config]
         self.process = subprocess.Popen(
-            [os.path.join(BIN, "tandral")] + args, cwd=self.dir, env=environment,
-            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True)
+            [os.path.join(bin_dir, "tandral")] + args, cwd=self.dir, env=environment,
+            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True,
+            preexec_fn=inherit(inherited) if inherited else None)
         return self
 
     def pump(self, seconds=0.05):
@@ -362,6 +367,15 @@ class Visit:
         if self.process and self.process.stderr:
             self.process.stderr.close()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def inherit(signals):
+    """What a board leaves its door with: the signals ignored and blocked."""
+    def prepare():
+        for number in signals:
+            signal.signal(number, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_BLOCK, signals)
+    return prepare
 
 
 def terminal_modes(fd):

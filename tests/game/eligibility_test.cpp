@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "game/game.h"
 #include "platform/errors.h"
 #include "play_fixture.h"

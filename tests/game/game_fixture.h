@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/work_dir.h"
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "game/records.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
@@ -17,15 +17,8 @@
 // in an empty temporary directory that is the working directory for the test.
 class GameFixture : public ::testing::Test {
  protected:
-  GameFixture() : link(fake.machine) {
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-  }
-  ~GameFixture() override {
-    SerialClose();
-    Caller() = CallerRecord{};
-    Game() = GameState{};
-  }
+  GameFixture() : link(fake.machine) { ResetProgramState(); }
+  ~GameFixture() override { ResetProgramState(); }
 
   static void Terminal(int localMode) {
     CallerRecord& c = Caller();

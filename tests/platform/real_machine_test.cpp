@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -100,29 +102,90 @@ TEST_F(OnAPseudoTerminal, FatalSignalRestoresTheTerminal) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
-    raise(SIGTERM);
+    raise(SIGABRT);
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
   EXPECT_TRUE(Canonical());
   EXPECT_NE(Received("\x1b[?25h").find("\x1b[r"), std::string::npos);
 }
 
-TEST_F(OnAPseudoTerminal, HangupIsRecordedNotFatal) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
-    raise(SIGHUP);
-    raise(SIGPIPE);
-    _exit(HangupSignalled() ? 0 : 1);
+// What one board hands its doors: these ignored and, for good measure, blocked.
+constexpr int kInheritedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM};
+
+void InheritIgnoredAndBlocked() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int s : kInheritedSignals) {
+    signal(s, SIG_IGN);
+    sigaddset(&blocked, s);
   }
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+bool WakeDescriptorReadable() {
+  pollfd fd{HangupWakeDescriptor(), POLLIN, 0};
+  return poll(&fd, 1, 0) == 1;
+}
+
+// Signals stick for the whole program, so each case runs in a child process of its own.
+int StatusOfChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(OnAPseudoTerminal, HangupSignalsAreRecordedWhateverWasInherited) {
+  for (const bool inherited : {false, true}) {
+    for (const int sent : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+      SCOPED_TRACE(std::string(strsignal(sent)) + (inherited ? ", inherited ignored" : ""));
+      const int status = StatusOfChild([&] {
+        if (inherited) InheritIgnoredAndBlocked();
+        const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+        if (HangupSignalled() || machine->HangupSignalled() || WakeDescriptorReadable()) return 2;
+        raise(sent);
+        raise(SIGPIPE);  // ignored: a failed write tells instead
+        raise(SIGALRM);  // ignored: the door sets no alarms
+        return HangupSignalled() && machine->HangupSignalled() && WakeDescriptorReadable() ? 0 : 1;
+      });
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+  }
+  EXPECT_TRUE(Canonical());
+}
+
+// A signal from another process some time into a long wait ends the wait, and every later wait
+// returns at once. The bounds only tell an ended wait from one that ran its course.
+TEST_F(OnAPseudoTerminal, AHangupSignalEndsSleepsAndWaits) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kLongMs = 20000;
+  constexpr auto kEnded = std::chrono::seconds(10);
+  const int status = StatusOfChild([&] {
+    const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+    const pid_t door = getpid();
+    const pid_t board = fork();
+    if (board == 0) {
+      usleep(50000);
+      kill(door, SIGTERM);
+      _exit(0);
+    }
+    const Clock::time_point start = Clock::now();
+    machine->Sleep(kLongMs);
+    const bool sleepEnded = Clock::now() - start < kEnded && machine->HangupSignalled();
+    waitpid(board, nullptr, 0);
+    const Clock::time_point later = Clock::now();
+    machine->Sleep(kLongMs);
+    machine->WaitForInput(kLongMs, -1);
+    const bool laterAtOnce = Clock::now() - later < kEnded;
+    return sleepEnded && laterAtOnce ? 0 : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

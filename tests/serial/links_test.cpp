@@ -1,15 +1,19 @@
 #include "serial/links.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -118,6 +122,23 @@ class LinkTest : public ::testing::Test {
     int sv[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     return {Keep(sv[0]), Keep(sv[1])};
+  }
+  // A TCP connection over the loopback, as boards hand over: the link's end and the caller's.
+  std::pair<int, int> TcpSockets() {
+    const int listener = Keep(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    EXPECT_EQ(::bind(listener, any, size), 0);
+    EXPECT_EQ(::listen(listener, 1), 0);
+    EXPECT_EQ(::getsockname(listener, any, &size), 0);
+    const int caller = Keep(::socket(AF_INET, SOCK_STREAM, 0));
+    EXPECT_EQ(::connect(caller, any, size), 0);
+    const int door = Keep(::accept(listener, nullptr, nullptr));
+    Forget(listener);
+    return {door, caller};
   }
   // A pseudo-terminal: the caller's master and the slave the door gets.
   std::pair<int, int> Pty() {
@@ -351,6 +372,42 @@ TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
   }
 }
 
+// The board's end of a TCP connection goes away in one of two ways: an orderly close (end of
+// file) or a reset. Either is a lost carrier, for a check and for a write alike.
+TEST_F(LinkTest, TcpPeerCloseOrResetIsALostCarrier) {
+  DefaultSigpipe sigpipe;
+  for (const bool reset : {false, true}) {
+    for (const bool byWrite : {false, true}) {
+      SCOPED_TRACE(std::string(reset ? "reset" : "closed") + (byWrite ? ", then a write" : ""));
+      raised = 0;
+      auto [mine, theirs] = TcpSockets();
+      UsePort("fd:" + std::to_string(mine));
+      OpenUart();
+      CountCarrierEvents();
+      EXPECT_EQ(SerialCarrierLost(), 0);
+      if (reset) {
+        const linger now{1, 0};
+        ASSERT_EQ(::setsockopt(theirs, SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+      }
+      Forget(theirs);
+      if (byWrite) {
+        // The first write after an orderly close may still be taken by the system; the reset
+        // that answers it fails the next.
+        for (int tries = 0; tries < 3 && raised == 0; ++tries) {
+          SerialWriteString("anyone?");
+          ::usleep(10000);
+        }
+        EXPECT_EQ(raised, 1);
+      }
+      EXPECT_EQ(SerialCarrierLost(), 1);
+      SerialWriteString("gone");
+      EXPECT_LE(raised, 1);
+      SerialCarrierEvent(false);
+      SerialClose();
+    }
+  }
+}
+
 TEST_F(LinkTest, RefreshDetachesAndReattachesTheSameDescriptor) {
   auto [mine, theirs] = Sockets();
   UsePort("fd:" + std::to_string(mine));
@@ -541,27 +598,60 @@ TEST(ScopedFakeLinkTest, PutsTheDefaultOpenerBackWhenItEnds) {
   ::close(sv[1]);
 }
 
-// SIGHUP sticks for the whole program, so it is sent in a child process of its own.
+// A real machine and the kit on one end of a socket pair, counting carrier events. Signals
+// stick for the whole program, so it lives in a child process of its own.
+struct RealLinkOnASocket {
+  RealLinkOnASocket() : machine(MakeRealMachine(StdioCaller())) {
+    InstallMachine(machine.get());
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
+    SerialSetLinkOpener([this](int) { return OpenDescriptorLink(sv[0], false); });
+    int irq = 0;
+    SerialOpen(1, irq, 0, 0, 0, 3, 0);
+    SerialSetCarrierHandler([this] { ++raised; });
+    SerialCarrierEvent(true);
+  }
+  static RealMachineOptions StdioCaller() {
+    RealMachineOptions options;
+    options.stdioIsCallerLink = true;
+    return options;
+  }
+  std::unique_ptr<Machine> machine;
+  int sv[2] = {-1, -1};
+  int raised = 0;
+};
+
 TEST(HangupSignalTest, IsALostCarrierOnAnyLink) {
   EXPECT_EXIT(
       {
-        RealMachineOptions options;
-        options.stdioIsCallerLink = true;
-        const std::unique_ptr<Machine> machine = MakeRealMachine(options);
-        InstallMachine(machine.get());
-        int sv[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
-        SerialSetLinkOpener([&](int) { return OpenDescriptorLink(sv[0], false); });
-        int irq = 0;
-        SerialOpen(1, irq, 0, 0, 0, 3, 0);
-        int raised = 0;
-        SerialSetCarrierHandler([&] { ++raised; });
-        SerialCarrierEvent(true);
+        RealLinkOnASocket door;
         const bool heldBefore = SerialCarrierLost() == 0;
         ::raise(SIGHUP);
         const bool lostAfter = SerialCarrierLost() == 1;
         SerialWriteString("x");
-        std::_Exit(heldBefore && lostAfter && raised == 1 ? 0 : 1);
+        std::_Exit(heldBefore && lostAfter && door.raised == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A caller who stopped reading fills the link; the write waits for room until the board's signal
+// (from a process of its own, some time later), not for the minute a stall may last. The bound
+// only tells an ended write from one that waited out the stall.
+TEST(HangupSignalTest, EndsAWriteTheCallerDoesNotRead) {
+  EXPECT_EXIT(
+      {
+        RealLinkOnASocket door;
+        const pid_t self = ::getpid();
+        const pid_t board = ::fork();
+        if (board == 0) {
+          ::usleep(100000);
+          ::kill(self, SIGTERM);
+          std::_Exit(0);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        SerialWriteString(std::string(8 << 20, 'x'));
+        const bool ended = std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
+        ::waitpid(board, nullptr, 0);
+        std::_Exit(ended && door.raised == 1 && SerialCarrierLost() == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "door/caller_record.h"
+#include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
 
@@ -17,8 +17,8 @@
 // directory of the test; the drop-file fixtures are copied in as needed.
 class DropTest : public ::testing::Test {
  protected:
-  DropTest() { Caller() = CallerRecord{}; }
-  ~DropTest() override { Caller() = CallerRecord{}; }
+  DropTest() { ResetProgramState(); }
+  ~DropTest() override { ResetProgramState(); }
 
   // The path of a file in the test's directory.
   std::string Path(const std::string& name) const { return (work_.path / name).string(); }

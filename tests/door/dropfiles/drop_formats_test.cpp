@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "door/caller_record.h"
+#include "door/program_state.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(DropFormats, OnlyThePcboardVisitsTakeAnExitRequestBack) {
     const bool pcboard = format.kind == dropkind::kPcboardSys || format.kind == dropkind::kUsersSys;
     EXPECT_EQ(VisitTakesExitRequest(), pcboard) << format.pattern;
   }
-  Caller() = CallerRecord{};
+  ResetProgramState();
 }
 
 }  // namespace
