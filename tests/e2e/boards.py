@@ -185,10 +185,12 @@ class BoardVisit:
 
     def start(self, argv, cwd, stdio=None, inherit=None, ignore=(), session=False,
               controlling=False, env=None):
-        """argv run in cwd. stdio: a descriptor for 0, 1 (the door's standard I/O) or None for
-        /dev/null; inherit: {number in the door: a descriptor handed over and closed here}; ignore: signals the door
-        inherits as ignored; session: a session of its own (with the terminal on 0 as its
-        controlling terminal when `controlling`), otherwise the board's process group."""
+        """argv run in cwd.
+        stdio: a descriptor for 0 and 1 (the door's standard I/O), or None for /dev/null.
+        inherit: {number in the door: a descriptor handed over, closed here}.
+        ignore: the signals the door inherits as ignored.
+        session: a session of its own (with the terminal on 0 as its controlling terminal when
+        `controlling`); otherwise the board's process group."""
         inherit = dict(inherit or {})
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.board}
         environment.update(env or {})
