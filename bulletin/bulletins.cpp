@@ -1,7 +1,9 @@
+// The bulletins: the paths from the configuration, the top ten from player.dat, and the two
+// layouts, zone by zone.
+
 #include "bulletin/bulletins.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "datafiles/text_files.h"
@@ -12,12 +14,6 @@ constexpr int kZoneWidth = 14;
 constexpr size_t kListed = 10;
 constexpr int kAnsiRows = 13;
 const std::string kEsc = "\x1b";
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return text;
-}
 
 std::string Digits(double value) {
   return TrimLeft(NumberText(value));
@@ -45,19 +41,15 @@ std::string ReadOrFail(const std::string& path, const std::string& failure) {
 BulletinPaths ReadBulletinPaths(std::string_view configuration) {
   // The door's lines are whole lines, as the game reads them, so a comma in the board's name
   // does not move the paths.
-  const std::vector<std::string> lines = SplitLines(configuration);
-  const std::string first = lines.empty() ? "" : Upper(TrimBlanks(lines[0]));
-  const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
-  std::string rest;
-  for (size_t i = doorLines; i < lines.size(); ++i) rest += lines[i] + "\r\n";
-  ItemReader reader(rest);
+  const ConfigurationParts parts = SplitConfiguration(configuration);
+  ItemReader reader(parts.items);
   reader.NextText();
   BulletinPaths paths;
   paths.ansi = reader.NextText().value_or("");
   paths.plain = reader.NextText().value_or("");
   if (paths.ansi.empty() || paths.plain.empty()) {
     throw BulletinFailure("the configuration file names no bulletin paths after the door's " +
-                          std::to_string(doorLines) + " lines");
+                          std::to_string(parts.doorLines) + " lines");
   }
   return paths;
 }

@@ -1,12 +1,11 @@
+// rankbul's work: the month's top ten read from player.dat and written as an ANSI and a plain
+// bulletin, apart from main so that the tests can run it on files of their own.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// rankbul: the month's top ten from player.dat as two bulletins, one in ANSI colour and one
-// plain, at the paths the configuration file names.
 
 // A reason the bulletins cannot be built, told to the sysop in one line.
 struct BulletinFailure : std::runtime_error {

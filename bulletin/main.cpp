@@ -1,3 +1,5 @@
+// rankbul's entry point: the command line to BuildBulletins, a failure to one line on stderr.
+
 #include <cstdio>
 #include <string>
 

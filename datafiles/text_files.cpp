@@ -1,3 +1,6 @@
+// Reading and writing the programs' text files: lines, items, the number forms, the case
+// changes and the atomic replacement.
+
 #include "datafiles/text_files.h"
 
 #include <fcntl.h>
@@ -10,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "datafiles/descriptor.h"
 
 namespace {
 
@@ -51,26 +56,6 @@ std::string CutAtCtrlZ(std::string_view content) {
   const size_t end = content.find(kCtrlZ);
   return std::string(end == std::string_view::npos ? content : content.substr(0, end));
 }
-
-// Closes a descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, std::string_view content, const std::string& path) {
   while (!content.empty()) {
@@ -166,6 +151,38 @@ std::string TrimRight(std::string_view text) {
 
 std::string TrimBlanks(std::string_view text) {
   return TrimRight(TrimLeft(text));
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+ConfigurationParts SplitConfiguration(std::string_view content) {
+  const std::vector<std::string> lines = SplitLines(content);
+  const std::string first = lines.empty() ? "" : Upper(TrimBlanks(lines[0]));
+  ConfigurationParts parts;
+  parts.doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
+  for (size_t i = parts.doorLines; i < lines.size(); ++i) {
+    parts.items += lines[i];
+    parts.items += "\r\n";
+  }
+  return parts;
 }
 
 ItemReader::ItemReader(std::string_view content) : content_(CutAtCtrlZ(content)) {}

@@ -1,3 +1,5 @@
+// The text-file conventions the three programs share, below the door so that rankbul and tandinit
+// use them too: CP437 bytes, CR LF line ends, items, number forms, safe replacement.
 #pragma once
 
 #include <optional>
@@ -6,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// The text-file conventions the three programs share: CP437 bytes, CR LF line ends, nothing
-// after the last line end, and a Ctrl-Z read from a file ends it.
+// Nothing stands after the last line end, and a Ctrl-Z read from a file ends it.
 
 // A file that could not be read or written, with the program's error number (53 missing,
 // 61 disk full, 62 read past the end, 70 access denied, 76 path not found).
@@ -31,6 +32,20 @@ std::string_view LineEndOf(std::string_view content);
 std::string TrimBlanks(std::string_view text);  // leading and trailing blanks
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+
+// Case changes right for CP437 text, whatever the locale: only the ASCII letters change; the
+// accented letters and every other code stay as they are.
+std::string Upper(std::string_view text);
+std::string Lower(std::string_view text);
+bool Contains(std::string_view text, std::string_view part);
+
+// A configuration file as the programs read it: the door's lines first (4, or 6 when the drop
+// file is a GTUSER.BBS, whose board gives the port and node there), then the programs' items.
+struct ConfigurationParts {
+  size_t doorLines = 4;
+  std::string items;  // the lines after the door's, each ended by CR LF
+};
+ConfigurationParts SplitConfiguration(std::string_view content);
 
 // Items: leading blanks skipped, an item ends at a comma or at the end of its line, a text
 // item that begins with a double quote runs to the closing quote.

@@ -1,3 +1,5 @@
+// The glyphs of the banner font, printable ASCII only, as bit rows.
+
 #include "door/banner_font.h"
 
 namespace {

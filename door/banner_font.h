@@ -1,3 +1,4 @@
+// The door's own 8 x 8 font for the big banners of its error screens.
 #pragma once
 
 #include <array>

@@ -1,5 +1,9 @@
+// The caller's bytes read through the local keyboard's table of sequences, with the short wait
+// that tells a lone Esc from the start of a key, apart from DoorInput's pass.
+
 #include "door/caller_keys.h"
 
+#include "door/program_state.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -13,8 +17,7 @@ constexpr int kSequenceWaitMs = 100;
 constexpr int kWaitStepMs = 5;
 
 KeyDecoder& Decoder() {
-  static KeyDecoder decoder;
-  return decoder;
+  return Program().callerKeys;
 }
 
 // Waits up to `ms` for a byte from the caller; true when one came.

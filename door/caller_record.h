@@ -1,3 +1,5 @@
+// The caller record: every field the door reads from the drop file, keeps for the visit and
+// writes back, in one plain record.
 #pragma once
 
 #include <cstdint>

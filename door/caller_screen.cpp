@@ -1,3 +1,5 @@
+// Sending to the caller and feeding the caller's screen copy, form feeds read as clears.
+
 #include "door/caller_screen.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The one way bytes go to the caller: through the serial kit, with a copy kept of the caller's
+// screen.
 #pragma once
 
 #include <string_view>

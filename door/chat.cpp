@@ -1,31 +1,21 @@
-#include <string>
+// F10, the sysop's chat: both sides type to the one screen until Esc at the console, and the
+// minutes it took are given back to the caller.
 
-#include "door/file_display.h"
+#include "door/chat.h"
+
 #include "door/input.h"
+#include "door/local_screen.h"
 #include "door/output.h"
 #include "door/program_state.h"
 #include "door/screen_save.h"
 #include "door/status_line.h"
-#include "door/sysop_keys.h"
-#include "door/time_check.h"
 #include "platform/machine.h"
-
-namespace {
-
-int MinuteOfDay(const LocalTime& t) {
-  return t.hour * 60 + t.minute;
-}
-
-}  // namespace
 
 void SysopChat() {
   CallerRecord& c = Caller();
   const int16_t display = c.localDisplay;
   c.localDisplay = -1;
-  const SavedScreen saved = SaveScreen(0, 1);
-  const int16_t row = c.cursorRow;
-  const int16_t column = c.cursorColumn;
-  const std::string text = c.inputText;
+  const CallerView view = SaveCallerView();
 
   DoorCls(0);
   const LocalTime start = TheMachine().Now();
@@ -51,18 +41,6 @@ void SysopChat() {
 
   c.chatActive = 0;
   c.localDisplay = display;
-  if (display == 0) {
-    LocalConsole& console = TheMachine().Console();
-    console.SetWindow(1, 25);
-    console.SetColour(7, 0);
-    console.ClearWindow();
-    console.GotoXY(1, 1);
-    console.ShowCursor(false);
-  }
-  PressEnter();
-  RepaintScreen(saved);
-  c.cursorRow = row;
-  c.cursorColumn = column;
-  DoorPrint("", 15, 0, 0, 0, row, column);
-  c.inputText = text;
+  if (display == 0) BlankLocalDisplay();
+  ResumeCallerView(view);
 }

@@ -1,3 +1,8 @@
+// Clearing a stretch of a row on both screens; the local copy and the caller get the same
+// blanks, so both screens keep one picture.
+
+#include "door/clear_area.h"
+
 #include <algorithm>
 #include <string>
 

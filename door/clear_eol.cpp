@@ -1,5 +1,10 @@
+// Clearing to the end of a row on both screens, through the clearing step of clear_area.
+
+#include "door/clear_eol.h"
+
 #include <string>
 
+#include "door/clear_area.h"
 #include "door/output.h"
 
 void DoorClearEol(int row, int col, int bg) {

@@ -1,3 +1,6 @@
+// The exit, the error reporter with its messages and HINJO.ERR line, and the trap around the
+// program's body.
+
 #include "door/exit.h"
 
 #include <array>
@@ -47,13 +50,6 @@ std::string CentringBlanks(const std::string& widthText) {
   return std::string(static_cast<size_t>(blanks), ' ');
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 void Goodbye() {
   const CallerRecord& c = Caller();
   DoorNewLine(1);
@@ -85,7 +81,7 @@ void WriteBack() {
   }
   LocalBeep();
   LocalClear();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "Error writing System File!!", 15, 0);
   DelaySeconds(4);
 }
@@ -98,7 +94,7 @@ void DoorExit(std::string_view mode) {
     LocalLine("");
     LocalLine("Returning you to DOS");
   } else {
-    if (Upper(std::string(mode)) == "Y") Goodbye();
+    if (Upper(mode) == "Y") Goodbye();
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
@@ -136,7 +132,7 @@ void ReportError(int location, int number) {
   const std::string message = ErrorMessage(number);
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalConsole& console = TheMachine().Console();
   console.GotoXY(20, 20);
   console.SetColour(28, 0);

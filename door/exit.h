@@ -1,3 +1,5 @@
+// The ways out: the door's exit with the goodbye and the write-back, the error reporter and its
+// log, and the trap that turns every failure into one of them.
 #pragma once
 
 #include <functional>

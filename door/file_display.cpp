@@ -1,17 +1,22 @@
+// File display paged by 21 lines or sent whole when it animates, the two Enter prompts, and
+// the ANSI probe of the caller's terminal.
+
 #include "door/file_display.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
 #include "door/caller_screen.h"
+#include "door/clear_eol.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
@@ -22,6 +27,8 @@
 namespace {
 
 constexpr int kLinesPerPage = 21;
+constexpr int kAnswerWaitMs = 2000;
+constexpr int kAnswerStepMs = 10;
 const char* const kEsc = "\x1b";
 
 // Lines end at CR LF only: a lone LF or CR inside a picture line is sent as it stands.
@@ -43,10 +50,7 @@ std::vector<std::string> SplitAtCrLf(std::string_view content) {
 // Cursor moves up, down, right, left and the save-cursor sequence: a picture that draws
 // over itself must arrive in one piece.
 bool Animates(std::string_view line) {
-  std::string upper(line);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  const std::string upper = Upper(line);
   for (const char* move : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[S"}) {
     if (upper.find(move) != std::string::npos) return true;
   }
@@ -92,15 +96,45 @@ void Restore(const Cursor& cursor) {
   DoorPrint("", 15, 0, 0, 0, cursor.row, cursor.column);
 }
 
+// The column of a cursor-position answer (ESC [ row ; column R) that arrives within the
+// detection's two seconds; 0 without one.
+int AnsweredColumn() {
+  std::string answer;
+  for (int waited = 0; waited <= kAnswerWaitMs; waited += kAnswerStepMs) {
+    while (SerialByteWaiting() != 0) {
+      answer += static_cast<char>(SerialReadByte());
+      if (answer.back() != 'R') continue;
+      const size_t semicolon = answer.rfind(';');
+      const size_t start = answer.rfind(std::string(kEsc) + "[");
+      if (start == std::string::npos || semicolon == std::string::npos || semicolon < start) {
+        continue;
+      }
+      return std::atoi(answer.c_str() + semicolon + 1);
+    }
+    TheMachine().Sleep(kAnswerStepMs);
+  }
+  return 0;
+}
+
+// A terminal that speaks UTF-8 shows the two bytes of "é" as one character, a CP437 terminal
+// as two (├⌐): the column it reports after them tells which. The cells are blanked again.
+bool SpeaksUtf8() {
+  SerialFlushInput();
+  SerialWriteString("\r\xc3\xa9" + std::string(kEsc) + "[6n");
+  const int column = AnsweredColumn();
+  SerialWriteString("\r  \r");
+  SerialFlushInput();
+  return column == 2;
+}
+
 }  // namespace
 
 int FileExists(const std::string& name) {
   if (name.empty()) return 0;
-  const int fd = ::open(FindFileAnyCase(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const Descriptor fd(::open(FindFileAnyCase(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return 0;
   struct stat info {};
-  const bool readable = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-  ::close(fd);
+  const bool readable = ::fstat(fd.Get(), &info) == 0 && !S_ISDIR(info.st_mode);
   return readable ? -1 : 0;
 }
 
@@ -194,16 +228,18 @@ void DetectTerminal() {
   SerialWriteString(std::string(kEsc) + "[!");
   DelaySeconds(1);
   while (SerialByteWaiting() != 0) SerialReadByte();
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  bool answered = false;
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
     SerialFlushInput();
     SerialWriteString(std::string(kEsc) + "[6n");
     DelaySeconds(2);
-    while (SerialByteWaiting() != 0) {
-      if (SerialReadByte() == '[') {
-        c.ansiEnabled = -1;
-        SerialFlushInput();
-        return;
-      }
-    }
+    while (!answered && SerialByteWaiting() != 0) answered = SerialReadByte() == '[';
   }
+  if (answered) {
+    c.ansiEnabled = -1;
+    SerialFlushInput();
+  }
+  if (c.callerCharset != charset::kAuto) return;
+  c.callerCharset = answered && SpeaksUtf8() ? charset::kUtf8 : charset::kCp437;
+  SerialSetUtf8(c.callerCharset == charset::kUtf8);
 }

@@ -1,3 +1,5 @@
+// Showing text and picture files to both screens, the Enter prompts, and the terminal
+// detection at start.
 #pragma once
 
 #include <string>

@@ -1,3 +1,6 @@
+// DoorInput's pass (time check, status, carrier, one modem byte, one local key), line entry
+// with word wrap and backspace, and the pauses of the machine's clock.
+
 #include "door/input.h"
 
 #include <cmath>

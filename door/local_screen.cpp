@@ -1,5 +1,8 @@
+// The local-only messages, written straight to the console and never to the caller.
+
 #include "door/local_screen.h"
 
+#include "door/screen_save.h"
 #include "platform/machine.h"
 
 void LocalClear() {
@@ -18,6 +21,18 @@ void LocalPrintAt(int row, int col, std::string_view text, int fg, int bg) {
   console.SetColour(fg, bg);
   console.Write(text);
   console.SetColour(15, 0);
+}
+
+void BlankLocalDisplay() {
+  LocalConsole& console = TheMachine().Console();
+  console.SetWindow(1, 25);
+  LocalClear();
+  console.GotoXY(1, 1);
+  console.ShowCursor(false);
+}
+
+void ErrorBanner() {
+  BigBanner("ERROR!", "#", 8, 20, 207);
 }
 
 void LocalLine(std::string_view text) {

@@ -1,9 +1,13 @@
+// DoorPrint's colour codes and cursor keeping, the line ends and the clear screen, the same
+// bytes for the local copy and the caller.
+
 #include "door/output.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "datafiles/text_files.h"
 #include "door/caller_screen.h"
 #include "door/program_state.h"
 #include "door/status_line.h"
@@ -114,15 +118,8 @@ void ProcessCodes(Forms& forms, int fg, int bg, bool blink) {
 }
 
 void ConvertCase(std::string& text, int caseMode) {
-  if (caseMode == 1) {
-    for (char& ch : text) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-  } else if (caseMode == -1) {
-    for (char& ch : text) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-  }
+  if (caseMode == 1) text = Upper(text);
+  if (caseMode == -1) text = Lower(text);
 }
 
 std::string Position(int row, int col) {
@@ -171,15 +168,22 @@ std::string PlainText(std::string_view text) {
 
 void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, int col,
                int newLine, int centre, int caseMode, int colourCodes) {
+  ConvertCase(text, caseMode);
+  DoorPrint(std::string_view(text), fg, bg, blink, beep, row, col, newLine, centre, 0, colourCodes);
+}
+
+void DoorPrint(std::string_view text, int fg, int bg, int blink, int beep, int row, int col,
+               int newLine, int centre, int caseMode, int colourCodes) {
   CallerRecord& c = Caller();
   if (row != 0) c.cursorRow = static_cast<int16_t>(row);
   if (col != 0) c.cursorColumn = static_cast<int16_t>(col);
-  ConvertCase(text, caseMode);
+  std::string converted(text);
+  ConvertCase(converted, caseMode);
 
   // An empty text carries no colour: it only moves the cursor.
   Forms forms;
-  if (!text.empty()) forms.Append(ColourSequence(fg, bg, blink != 0), false);
-  forms.Append(text, true);
+  if (!converted.empty()) forms.Append(ColourSequence(fg, bg, blink != 0), false);
+  forms.Append(converted, true);
   if (colourCodes != 0 && c.suppressCodes == 0) ProcessCodes(forms, fg, bg, blink != 0);
   const std::string plain = forms.Plain();
 
@@ -213,23 +217,6 @@ void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, 
   if (newLine != 0) DoorNewLine(1);
   TheMachine().Console().SetColour(15, 0);
   c.suppressCodes = 0;
-}
-
-void DoorPrint(const std::string& text, int fg, int bg, int blink, int beep, int row, int col,
-               int newLine, int centre, int caseMode, int colourCodes) {
-  std::string copy = text;
-  DoorPrint(copy, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
-}
-
-void DoorPrint(std::string&& text, int fg, int bg, int blink, int beep, int row, int col,
-               int newLine, int centre, int caseMode, int colourCodes) {
-  DoorPrint(text, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
-}
-
-void DoorPrint(const char* text, int fg, int bg, int blink, int beep, int row, int col, int newLine,
-               int centre, int caseMode, int colourCodes) {
-  std::string copy = text == nullptr ? "" : text;
-  DoorPrint(copy, fg, bg, blink, beep, row, col, newLine, centre, caseMode, colourCodes);
 }
 
 void DoorNewLine(int count) {

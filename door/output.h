@@ -1,10 +1,9 @@
+// Output to both screens, the local console while its display is on and the caller when the
+// call is not local: DoorPrint, new lines, the clear screen and their colour sequences.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-// Output to both screens: the local console while the local display is on, and the caller's
-// terminal when the call is not local.
 
 struct AnsiPieces {
   std::string foreground;  // ESC "[1;31;"
@@ -15,14 +14,12 @@ AnsiPieces AnsiColour(int fg, int bg);
 // bright foreground).
 std::string ColourSequence(int fg, int bg, bool blink);
 
-// The text is passed by reference: a case conversion is stored back into it.
+// Writes a text at the door's cursor (or at row, col) in colour on both screens. caseMode 1
+// upper-cases it, -1 lower-cases it; given as a string, the text gets the conversion stored
+// back into it.
 void DoorPrint(std::string& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
                int col = 0, int newLine = 0, int centre = 0, int caseMode = 0, int colourCodes = 0);
-void DoorPrint(const std::string& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
-               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0, int colourCodes = 0);
-void DoorPrint(std::string&& text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
-               int col = 0, int newLine = 0, int centre = 0, int caseMode = 0, int colourCodes = 0);
-void DoorPrint(const char* text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
+void DoorPrint(std::string_view text, int fg, int bg, int blink = 0, int beep = 0, int row = 0,
                int col = 0, int newLine = 0, int centre = 0, int caseMode = 0, int colourCodes = 0);
 
 void DoorNewLine(int count);
@@ -32,12 +29,6 @@ void DoorCls(int& bg);
 inline void DoorCls(int&& bg) {
   DoorCls(bg);
 }
-
-void DoorClearArea(int row, int col, int len, int bg);
-// Writes a clearing (colour and blanks, or clear to end of line) at a place on both screens,
-// then puts the caller's cursor back where the door keeps it.
-void ClearAt(int row, int col, const std::string& clearing);
-void DoorClearEol(int row, int col, int bg);
 
 // The plain form of a text: what remains visible once its colour codes are processed.
 std::string PlainText(std::string_view text);

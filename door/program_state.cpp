@@ -29,5 +29,7 @@ void ResetProgramState() {
   SerialCarrierEvent(false);
   SerialSetCarrierHandler(nullptr);
   SerialClose();
+  SerialSetLinkName("");
+  SerialSetUtf8(false);
   Program() = ProgramState{};
 }

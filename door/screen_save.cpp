@@ -1,9 +1,13 @@
+// Saving and repainting the caller's screen through DoorPrint, the attribute packing, and the
+// big banner on the local console.
+
 #include "door/screen_save.h"
 
 #include <string>
 
 #include "door/banner_font.h"
 #include "door/caller_screen.h"
+#include "door/file_display.h"
 #include "door/output.h"
 #include "door/program_state.h"
 #include "platform/machine.h"
@@ -57,6 +61,21 @@ void RepaintScreen(const SavedScreen& buffer) {
     DoorPrint(run, previous.fg, previous.bg, previous.blink, 0, 0, 0, row < 23 ? 1 : 0);
     run.clear();
   }
+}
+
+CallerView SaveCallerView() {
+  const CallerRecord& c = Caller();
+  return {SaveScreen(0, 1), c.cursorRow, c.cursorColumn, c.inputText};
+}
+
+void ResumeCallerView(const CallerView& view) {
+  CallerRecord& c = Caller();
+  PressEnter();
+  RepaintScreen(view.screen);
+  c.cursorRow = view.row;
+  c.cursorColumn = view.column;
+  DoorPrint("", 15, 0, 0, 0, view.row, view.column);
+  c.inputText = view.typed;
 }
 
 int PackAttribute(int fg, int bg) {

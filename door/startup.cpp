@@ -1,7 +1,11 @@
+// Start-up in its fixed order: DOS check, state, command line, configuration or local
+// visit, the drop file, the status line and the link.
+
 #include "door/startup.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -23,18 +27,6 @@
 #include "serial/serial.h"
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 constexpr std::string_view kPortOption = "--PORT=";
 constexpr std::string_view kCharsetOption = "--CHARSET=";
@@ -133,13 +125,6 @@ int16_t CharsetChoice(std::string_view value) {
   return -1;
 }
 
-std::string TimeHHMM() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
-}
-
 void CheckDosVersion() {
   if (TheMachine().DosMajorVersion() >= 3) return;
   LocalBeep();
@@ -157,7 +142,7 @@ void InitialiseState() {
   c.minutesDeducted = 0;
   c.crlf = "\r\n";
   c.esc = "\x1b";
-  c.doorStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.doorStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   c.lastKeyClock = ClockSeconds();
   c.cursorRow = 1;
   c.cursorColumn = 1;
@@ -175,8 +160,8 @@ void FillLocalVisit() {
   c.localMode = 1;
   c.node = 1;
   c.localDisplay = -1;
-  c.callStartClock = TimeHHMM();
-  c.callStartMinute = static_cast<int16_t>(t.hour * 60 + t.minute);
+  c.callStartClock = HoursAndMinutes(t);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(t));
   std::array<char, 8> date{};
   std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
   c.lastCallDate = date.data();
@@ -189,7 +174,7 @@ void FillLocalVisit() {
 [[noreturn]] void NoConfiguration() {
   LocalClear();
   LocalBeep();
-  BigBanner("ERROR!", "#", 8, 20, 207);
+  ErrorBanner();
   LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
   DelaySeconds(3);
   throw ProgramEnd{0};
@@ -329,7 +314,7 @@ std::string LinkBeforeStartup(const std::vector<std::string>& arguments,
 }
 
 bool LinkIsStandardIo(std::string_view name) {
-  return Upper(name) == "STDIO";
+  return SameIgnoringCase(name, "stdio");
 }
 
 std::string ExpandDropFilePath(const std::string& path, const EnvironmentLookup& environment) {
@@ -361,6 +346,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   if (c.callerCharset < 0)
     c.callerCharset = CharsetChoice(TheMachine().Environment("HINJO_CHARSET"));
   if (c.callerCharset < 0) c.callerCharset = charset::kCp437;
+  SerialSetUtf8(c.callerCharset == charset::kUtf8);
   if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
   if (line.fossil) c.useFossil = 1;
   c.configPath = line.configPath;

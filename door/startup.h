@@ -1,3 +1,5 @@
+// The door's start-up: the command line, the configuration's door lines, the drop file through
+// its format, and the caller's link.
 #pragma once
 
 #include <functional>

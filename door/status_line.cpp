@@ -1,3 +1,5 @@
+// The two bars of the local console, field by field at their columns, never past column 80.
+
 #include "door/status_line.h"
 
 #include <cstdio>

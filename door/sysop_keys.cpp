@@ -1,8 +1,14 @@
+// The dispatch of the sysop's extended keys: time and level, the help line, the toggles, the
+// shell, the dump, the local display, the chat and PCBoard's exit requests.
+
 #include "door/sysop_keys.h"
 
+#include "door/chat.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/exit.h"
+#include "door/local_screen.h"
 #include "door/program_state.h"
+#include "door/shell.h"
 #include "door/status_line.h"
 #include "platform/machine.h"
 
@@ -24,11 +30,7 @@ void ToggleLocalDisplay() {
   LocalConsole& console = TheMachine().Console();
   if (c.localDisplay != 0) {
     c.localDisplay = 0;
-    console.SetWindow(1, 25);
-    console.SetColour(7, 0);
-    console.ClearWindow();
-    console.GotoXY(1, 1);
-    console.ShowCursor(false);
+    BlankLocalDisplay();
     return;
   }
   c.localDisplay = -1;

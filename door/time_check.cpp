@@ -1,6 +1,8 @@
+// The time check of every input pass and the endings it leads to, kept apart from the input so
+// that the limits are tested on the fake clock.
+
 #include "door/time_check.h"
 
-#include <cstdio>
 #include <string>
 
 #include "datafiles/text_files.h"
@@ -56,12 +58,6 @@ void RefreshPort() {
 
 }  // namespace
 
-std::string HoursAndMinutes(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return text;
-}
-
 int32_t SecondsSince(int32_t from, int32_t to) {
   const int32_t d = to - from;
   return d < 0 ? d + kSecondsPerDay : d;
@@ -70,7 +66,7 @@ int32_t SecondsSince(int32_t from, int32_t to) {
 void TimeRefresh() {
   CallerRecord& c = Caller();
   const LocalTime now = TheMachine().Now();
-  int clockMinute = now.hour * 60 + now.minute;
+  int clockMinute = MinuteOfDay(now);
   if (clockMinute < c.doorStartMinute) clockMinute += kMinutesPerDay;
   c.clockMinute = static_cast<int16_t>(clockMinute);
   c.minutesInDoor = static_cast<int16_t>(clockMinute - c.doorStartMinute);

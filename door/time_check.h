@@ -1,3 +1,5 @@
+// The caller's clock: minutes used and left, the inactivity and time limits, the idle port
+// refresh and the lost carrier.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,3 @@ void TimeCheck(int32_t& lastKeyClock);
 // Seconds from `from` to `to` on the clock of the day; a negative difference has a day added,
 // so a wait that crosses midnight keeps counting.
 int32_t SecondsSince(int32_t from, int32_t to);
-
-// A time of day as the door shows it: HH:MM.
-std::string HoursAndMinutes(const LocalTime& t);

@@ -1,8 +1,11 @@
+// Drawing the piles and the arrow on rows 3-18, and the panel's numbers.
+
 #include "game/board.h"
 
 #include <string>
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/output.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The card board on the screen: the piles, the arrow and the panel's numbers.
 #pragma once
 
 #include "game/hand_rules.h"

@@ -1,3 +1,8 @@
+// The month's deal files: the shuffle seeded by the time of day, the writing of the set and
+// the loading of one hand's deal.
+
+#include "game/deck.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -8,10 +13,11 @@
 #include <system_error>
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/exit.h"
 #include "door/output.h"
-#include "game/game.h"
 #include "game/player_files.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 

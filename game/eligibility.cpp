@@ -1,14 +1,22 @@
+// Whether the caller may play today, and the days and hands of a visit with their prompts.
+
+#include "game/eligibility.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/file_display.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
-#include "game/game.h"
+#include "game/maintenance.h"
 #include "game/play.h"
 #include "game/player_files.h"
+#include "game/records.h"
+#include "game/scoring.h"
+#include "game/start.h"
 
 namespace {
 

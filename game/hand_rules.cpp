@@ -1,3 +1,5 @@
+// The hand's rules: piles, the arrow, what each key may do, and the points of a discard.
+
 #include "game/hand_rules.h"
 
 #include <algorithm>

@@ -1,11 +1,10 @@
+// The rules of one hand, kept apart from the drawing so that they are judged without a screen.
 #pragma once
 
 #include <array>
 #include <vector>
 
 #include "game/records.h"
-
-// The rules of one hand, kept apart from the drawing so they can be judged without a screen.
 
 enum class FreeCard { Available, Pending, Spent };
 

@@ -1,3 +1,5 @@
+// tandral's entry point: the real machine installed, the game run under the door's trap.
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,7 +10,7 @@
 #include "door/exit.h"
 #include "door/program_state.h"
 #include "door/startup.h"
-#include "game/game.h"
+#include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
 

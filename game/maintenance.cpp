@@ -1,3 +1,7 @@
+// The monthly check and turn-over, and the score screen with last month's winner.
+
+#include "game/maintenance.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -6,8 +10,10 @@
 #include "datafiles/text_files.h"
 #include "door/file_display.h"
 #include "door/output.h"
-#include "game/game.h"
+#include "game/deck.h"
 #include "game/player_files.h"
+#include "game/records.h"
+#include "game/start.h"
 #include "platform/errors.h"
 
 namespace {

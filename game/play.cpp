@@ -1,12 +1,16 @@
+// The play loop of one hand: each key's step on the board, the messages and the free card.
+
 #include "game/play.h"
 
-#include <cctype>
-
+#include "datafiles/text_files.h"
+#include "door/clear_area.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/program_state.h"
 #include "game/board.h"
-#include "game/game.h"
+#include "game/deck.h"
+#include "game/records.h"
+#include "game/scoring.h"
 
 namespace {
 
@@ -64,9 +68,7 @@ void PressEnter(HandState& hand) {
 }  // namespace
 
 std::string UpperKey() {
-  std::string key = Caller().inputText;
-  for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return key;
+  return Upper(Caller().inputText);
 }
 
 void ParkCursor(int row, int col) {

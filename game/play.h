@@ -1,10 +1,14 @@
+// One hand on the screen: the board, the keys of the play loop and the steps they take.
 #pragma once
 
 #include <string>
 
 #include "game/hand_rules.h"
 
-// One hand on the screen: the steps of PlayHand on its HandState.
+// Loads the day's deal and plays the hand.
+void PlayHand(int daysPlayed, int hand);
+
+// The steps of PlayHand on its HandState.
 
 // The key the caller gave, upper-cased; empty for Enter.
 std::string UpperKey();
@@ -16,10 +20,6 @@ void DealRow(HandState& hand);
 // True when this was the 48th discard, which ends the hand.
 bool DiscardTop(HandState& hand);
 void MoveToEmptyPile(HandState& hand);
-
-// Scores the discard just made; true for the 48th.
-bool ScoreDiscard(HandState& hand);
-PlayerRecord& CurrentPlayerRecord();
 
 // PlayHand around a deal already loaded: the board and panel first, then the deal's hand.
 void StartBoard(int daysPlayed, int hand);

@@ -1,3 +1,5 @@
+// Reading and saving player.dat and hiscore.dat, and the stored form of a caller's name.
+
 #include "game/player_files.h"
 
 #include <optional>
@@ -7,7 +9,7 @@
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "platform/errors.h"
 
 namespace {

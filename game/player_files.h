@@ -1,7 +1,15 @@
+// player.dat and hiscore.dat: the month's players and last month's winner, read at start-up
+// and saved after play, and what the game does when they are missing or damaged.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// player.dat's date and count; the players themselves and hiscore.dat come with LoadScoreFiles.
+void ReadPlayerHeader();
+void LoadScoreFiles();
+// Writes the player table back to player.dat.
+void SavePlayerFile();
 
 // A name as player.dat stores it and as a caller's name is compared with it: double quotes
 // become apostrophes (the list form cannot hold them) and control characters become blanks

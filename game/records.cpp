@@ -1,3 +1,5 @@
+// The game's state, kept in the program's state, and today's date as the player file writes it.
+
 #include "game/records.h"
 
 #include <any>

@@ -1,3 +1,5 @@
+// The game's records: the player table, last month's winner, the cards and deals, and the
+// game's program-wide state.
 #pragma once
 
 #include <array>
@@ -36,14 +38,13 @@ struct GameState {
 // Kept in the program's state (door/program_state.h), so that its reset covers the game too.
 GameState& Game();
 
-// A card's look, derived from its value 1-52.
+// A card's look (game/deck.h makes it from the card's value).
 struct CardLook {
   std::string face;   // "2".."10", "J", "Q", "K", "A"
   char suitChar = 0;  // CP437 6 spade, 3 heart, 4 diamond, 5 club
   int colour = 0;     // 0 or 4
   std::string text;   // 15 characters: three 5-character lines of the card picture
 };
-CardLook MakeCardLook(int value);
 
 constexpr int kDealRows = 13;
 constexpr int kPiles = 4;

@@ -1,7 +1,13 @@
+// The points of each discard on the caller's record and the panel, and the bonus of the 48th.
+
+#include "game/scoring.h"
+
+#include "door/clear_area.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "game/board.h"
 #include "game/play.h"
+#include "game/records.h"
 
 PlayerRecord& CurrentPlayerRecord() {
   return Game().table.records.at(static_cast<size_t>(Game().currentPlayer - 1));

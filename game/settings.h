@@ -1,3 +1,4 @@
+// The game's two settings, hands per day and make-up days, read from the configuration.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,8 @@
-#include <algorithm>
+// The game's start-up after the door's, the intro, the menu and the way back to the board.
+
+#include "game/start.h"
+
 #include <array>
-#include <cctype>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,20 +14,15 @@
 #include "door/output.h"
 #include "door/program_state.h"
 #include "door/startup.h"
-#include "game/game.h"
+#include "game/eligibility.h"
+#include "game/maintenance.h"
+#include "game/play.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "game/settings.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr float kDefaultHandsPerDay = 3;
-constexpr float kDefaultMakeupDays = 2;
-
-// A setting that is missing, not a whole number or out of its range keeps its default.
-float WholeInRange(std::optional<double> value, double low, double high, float fallback) {
-  if (!value || *value != std::floor(*value) || *value < low || *value > high) return fallback;
-  return static_cast<float>(*value);
-}
 
 // In local mode the door reads no configuration; the game still takes its settings from the
 // file named on the command line, after the door's lines, when there is one.
@@ -35,14 +31,7 @@ std::string LocalSettingsText() {
   if (path.empty()) return {};
   const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(path));
   if (!content) return {};
-  const std::vector<std::string> lines = SplitLines(*content);
-  std::string first = lines.empty() ? "" : TrimBlanks(lines[0]);
-  std::transform(first.begin(), first.end(), first.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  const size_t doorLines = first.ends_with("GTUSER.BBS") ? 6 : 4;
-  std::string rest;
-  for (size_t i = doorLines; i < lines.size(); ++i) rest += lines[i] + "\r\n";
-  return rest;
+  return SplitConfiguration(*content).items;
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";
@@ -53,17 +42,6 @@ constexpr std::array<const char*, 3> kMakerLines = {
 };
 
 }  // namespace
-
-GameSettings ReadGameSettings(std::string_view items) {
-  GameSettings settings{kDefaultHandsPerDay, kDefaultMakeupDays};
-  ItemReader reader(items);
-  for (int skipped = 0; skipped < 3; ++skipped) {
-    if (!reader.NextText()) return settings;
-  }
-  settings.handsPerDay = WholeInRange(reader.NextNumber(), 1, 99, kDefaultHandsPerDay);
-  settings.makeupDays = WholeInRange(reader.NextNumber(), 0, 31, kDefaultMakeupDays);
-  return settings;
-}
 
 void StartGame(const std::vector<std::string>& arguments) {
   CallerRecord& c = Caller();
@@ -105,8 +83,7 @@ void MainMenu() {
     bool redraw = false;
     while (!redraw) {
       DoorInput(1, 270, 0, 0, 1, "", 0, 0, 22, 1, 0);
-      std::string choice = Caller().inputText;
-      if (choice.size() == 1) choice[0] = static_cast<char>(std::toupper(choice[0]));
+      const std::string choice = UpperKey();
       if (choice == "P") EnterPlay();
       if (choice == "Q") LeaveGame();
       if (choice == "I") {

@@ -1,3 +1,5 @@
+// The three files tandinit writes, byte for byte as the game expects them before its first month.
+
 #include "init/initialise.h"
 
 #include "datafiles/text_files.h"

@@ -1,3 +1,4 @@
+// tandinit's work: the fresh data files of a new installation.
 #pragma once
 
 // Writes a fresh player.dat and hiscore.dat and the empty placeholder x.crd in the current

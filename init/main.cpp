@@ -1,3 +1,6 @@
+// tandinit's entry point: the data files in the current directory, a failure to one line on
+// stderr.
+
 #include <cstdio>
 #include <string>
 

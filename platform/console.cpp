@@ -1,7 +1,10 @@
+// The local console's operations as the bytes they send: one path into the screen copy and, in
+// the terminal's encoding, out to the terminal.
+
+#include "platform/console.h"
+
 #include <algorithm>
 #include <string>
-
-#include "platform/machine.h"
 
 namespace {
 

@@ -3,12 +3,14 @@
 
 #include "platform/cp437.h"
 
+#include <array>
+
 namespace {
 
 constexpr unsigned char kEsc = 27;
 
 // clang-format off
-constexpr std::string_view kCp437[256] = {
+constexpr std::array<std::string_view, 256> kCp437 = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
     " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
@@ -32,6 +34,14 @@ constexpr std::string_view kCp437[256] = {
 
 std::string_view Cp437Glyph(unsigned char ch) {
   return kCp437[ch];
+}
+
+int Cp437Code(std::string_view utf8) {
+  if (utf8.size() == 1) return static_cast<unsigned char>(utf8[0]) < 0x80 ? utf8[0] : -1;
+  for (int code = 1; code < 256; ++code) {
+    if (kCp437[code] == utf8) return code;
+  }
+  return -1;
 }
 
 bool IsTextControl(unsigned char ch) {

@@ -9,6 +9,9 @@
 // glyphs too; NUL is a blank.
 std::string_view Cp437Glyph(unsigned char ch);
 
+// The code whose glyph a UTF-8 character is; -1 when CP437 has none. ASCII is itself.
+int Cp437Code(std::string_view utf8);
+
 // CR, LF, BS, BEL and TAB: the codes that act as controls in the door's text.
 bool IsTextControl(unsigned char ch);
 

@@ -1,3 +1,5 @@
+// The program's error number for a failed system call.
+
 #include "platform/errors.h"
 
 #include <cerrno>

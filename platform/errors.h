@@ -1,3 +1,5 @@
+// The two ways a program of the door ends early: ProgramEnd with its exit code, and DoorError
+// with the program's error number and location.
 #pragma once
 
 #include <stdexcept>

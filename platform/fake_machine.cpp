@@ -1,3 +1,5 @@
+// The fake machine's clock and scripts: waits jump to the next scripted key or wake.
+
 #include "platform/fake_machine.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The machine of the tests: a clock that moves only when the door waits, scripted keys, and a
+// console that records what it was sent.
 #pragma once
 
 #include <cstdint>

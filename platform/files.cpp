@@ -1,3 +1,5 @@
+// Finding a file whatever the case of its name, the choice repeatable when several match.
+
 #include "platform/files.h"
 
 #include <algorithm>
@@ -6,16 +8,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     return lower(x) == lower(y);
   });
 }
-
-}  // namespace
 
 std::string FindFileAnyCase(const std::string& path) {
   std::error_code error;

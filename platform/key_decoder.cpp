@@ -3,6 +3,7 @@
 
 #include "platform/key_decoder.h"
 
+#include <array>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -21,7 +22,7 @@ struct KeySequence {
 // byte, or, ending in "~", as "[", its first parameter and "~": further parameters (the
 // modifiers of ESC [ 1 ; 5 A) give the plain key.
 // clang-format off
-constexpr KeySequence kSequences[] = {
+constexpr auto kSequences = std::to_array<KeySequence>({
     {"[A", key::kUp},   {"[B", key::kDown}, {"[C", key::kRight}, {"[D", key::kLeft},
     {"[H", key::kHome}, {"[1~", key::kHome}, {"[7~", key::kHome},
     // The application keypad: cursor keys, Home and F1-F4.
@@ -37,7 +38,7 @@ constexpr KeySequence kSequences[] = {
     {"[20~", key::kF9}, {"[21~", key::kF10},
     // Alt and a letter: Esc, then the letter in either case.
     {"x", key::kAltX},  {"X", key::kAltX},  {"n", key::kAltN},   {"N", key::kAltN},
-};
+});
 // clang-format on
 
 // The code of a sequence; -1 when the table does not hold it.

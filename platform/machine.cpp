@@ -1,3 +1,5 @@
+// The installed machine, and the small helpers of the clock's readings.
+
 #include "platform/machine.h"
 
 #include <cstdio>
@@ -27,4 +29,14 @@ void InstallMachine(Machine* machine) {
 
 double SecondsOfDay(const LocalTime& t) {
   return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.microsecond / 1e6;
+}
+
+int MinuteOfDay(const LocalTime& t) {
+  return t.hour * 60 + t.minute;
+}
+
+std::string HoursAndMinutes(const LocalTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return text;
 }

@@ -1,10 +1,11 @@
+// The machine seam: every door operation reaches the clock, the console, the keyboard and the
+// shell through the one installed Machine.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/screen.h"
+#include "platform/console.h"
 
 struct LocalTime {
   int year = 1980;
@@ -38,40 +39,6 @@ constexpr int kAltX = 0x2D00;
 constexpr int kAltN = 0x3100;
 }  // namespace key
 
-// The sysop's local console: the door's screen copy, mirrored to a terminal when there is one.
-// Bytes are CP437; the terminal gets them in its own encoding.
-class LocalConsole {
- public:
-  virtual ~LocalConsole() = default;
-
-  // Bytes as the door sends them: ANSI sequences and controls interpreted.
-  void Write(std::string_view bytes);
-  // Bytes as glyphs at the cursor in the current attribute (no control meaning).
-  void WriteGlyphs(std::string_view bytes);
-  void GotoXY(int row, int column);
-  void SetColour(int fg, int bg);       // fg 0-15 (+16 blink), bg 0-7
-  void SetWindow(int top, int bottom);  // scroll region
-  void ClearWindow();  // blanks the rows of the window in the current colour, cursor home
-  void ShowCursor(bool on);
-  // Sends the copy's scroll region, cursor and colour to the terminal again, after something
-  // else (a command shell) used it.
-  void Resync();
-
-  int CursorRow() const { return screen_.CursorRow(); }
-  int CursorColumn() const { return screen_.CursorColumn(); }
-  const ScreenCopy& Screen() const { return screen_; }
-  ScreenCopy& Screen() { return screen_; }
-
- protected:
-  // What reaches the terminal, already in its encoding; nothing when there is no terminal.
-  virtual void Emit(std::string_view bytes) = 0;
-  virtual bool Utf8() const { return true; }
-
- private:
-  ScreenCopy screen_;
-  Cp437ToUtf8 utf8_;
-};
-
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -97,13 +64,13 @@ class Machine {
   virtual std::string Environment(std::string_view name) = 0;
 };
 
-// The SGR sequence that sets a PC attribute: ESC "[0;" then "1;" when bright, "5;" when
-// blinking, and the ANSI foreground and background.
-std::string AnsiAttribute(unsigned char attr);
-
 // The machine every door operation uses. The program installs the real one, tests a fake one.
 Machine& TheMachine();
 void InstallMachine(Machine* machine);
 
 // Seconds since midnight of a reading, with its fraction.
 double SecondsOfDay(const LocalTime& t);
+// Minutes since midnight of a reading.
+int MinuteOfDay(const LocalTime& t);
+// A time of day as the door shows and writes it: HH:MM.
+std::string HoursAndMinutes(const LocalTime& t);

@@ -1,3 +1,6 @@
+// The real machine: terminal modes and their restoring on every way out, the keyboard through
+// the key decoder, the waits in poll() and the shell.
+
 #include "platform/real_machine.h"
 
 #include <fcntl.h>
@@ -11,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/key_decoder.h"
 
 namespace {
@@ -188,10 +191,9 @@ bool LocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string previous = current != nullptr ? current : "C";
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-  std::string codeset = nl_langinfo(CODESET);
+  const std::string codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, previous.c_str());
-  for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return codeset == "UTF-8" || codeset == "UTF8";
+  return SameIgnoringCase(codeset, "UTF-8") || SameIgnoringCase(codeset, "UTF8");
 }
 
 // The sysop's terminal, or (fd -1) nothing but the screen copy.
@@ -344,12 +346,12 @@ class RealMachine : public Machine {
 
  private:
   // A span of the machine's time as the real time it lasts.
-  int Scaled(int ms) const {
+  [[nodiscard]] int Scaled(int ms) const {
     if (ms <= 0) return 0;
     return std::max(1, ms / rate_);
   }
 
-  timespec ScaledTime() const {
+  [[nodiscard]] timespec ScaledTime() const {
     const timespec real = RealTime();
     if (rate_ == 1) return real;
     const long long startNs = start_.tv_sec * 1000000000LL + start_.tv_nsec;

@@ -1,3 +1,5 @@
+// The machine the programs run on: the local terminal in raw mode with its status rows, the
+// real clock, the shell, and the signals.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The screen copy's interpreter: cursor moves, colours, clears and the scroll region.
+
 #include "platform/screen.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The door's 80 x 25 copy of a screen, kept by interpreting the ANSI subset that the door and
+// its picture files use.
 #pragma once
 
 #include <array>

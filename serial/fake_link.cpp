@@ -1,3 +1,5 @@
+// The fake link and the scoped opener that gives it to the serial kit.
+
 #include "serial/fake_link.h"
 
 #include <algorithm>
@@ -48,6 +50,7 @@ ScopedFakeLink::~ScopedFakeLink() {
   SerialSetCarrierHandler(nullptr);
   SerialClose();
   SerialSetLinkOpener(nullptr);
+  SerialSetUtf8(false);
 }
 
 void ScopedFakeLink::Type(std::string_view bytes, double at) {

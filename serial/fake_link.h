@@ -1,3 +1,5 @@
+// The tests' caller: a link whose bytes arrive at times of the fake clock and whose writes
+// are recorded.
 #pragma once
 
 #include <deque>

@@ -1,3 +1,6 @@
+// The links over descriptors: buffered reads, writes that deliver every byte, the carrier from
+// DCD or a hang-up, and the choice of link by HINJO_PORT.
+
 #include "serial/links.h"
 
 #include <fcntl.h>
@@ -15,10 +18,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/real_machine.h"
 #include "serial/telnet.h"
@@ -358,10 +363,10 @@ int DescriptorNumber(std::string_view text) {
   return n;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+// What follows `prefix` when `name` begins with it in any case.
+std::optional<std::string_view> AfterPrefix(std::string_view name, std::string_view prefix) {
+  if (!SameIgnoringCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
+  return name.substr(prefix.size());
 }
 
 }  // namespace
@@ -413,13 +418,11 @@ std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port) {
     return OpenDeviceLink("/dev/ttyS" + std::to_string(port - 1));
   }
   if (name.front() == '/') return OpenDeviceLink(std::string(name));
-  const std::string upper = Upper(name);
-  if (upper == "STDIO") return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
-  constexpr std::string_view kFd = "FD:";
-  constexpr std::string_view kTelnet = "TELNET:";
-  if (upper.starts_with(kFd)) return OpenDescriptorLink(DescriptorNumber(upper.substr(3)), false);
-  if (upper.starts_with(kTelnet)) {
-    return OpenDescriptorLink(DescriptorNumber(upper.substr(kTelnet.size())), true);
+  if (SameIgnoringCase(name, "stdio")) return OpenStdioLink(STDIN_FILENO, STDOUT_FILENO);
+  if (const auto fd = AfterPrefix(name, "fd:"))
+    return OpenDescriptorLink(DescriptorNumber(*fd), false);
+  if (const auto fd = AfterPrefix(name, "telnet:")) {
+    return OpenDescriptorLink(DescriptorNumber(*fd), true);
   }
   return nullptr;
 }

@@ -1,3 +1,4 @@
+// The real transports behind the serial kit, one per kind of HINJO_PORT.
 #pragma once
 
 #include <memory>
@@ -5,8 +6,8 @@
 
 #include "serial/serial.h"
 
-// The real transports behind the serial kit. OpenLinkFromEnvironment picks one by HINJO_PORT;
-// each returns null when its link cannot be opened.
+// OpenLinkFromEnvironment (serial/serial.h) picks one; each returns null when its link cannot be
+// opened.
 
 // A terminal device the link opens and owns: raw mode, RTS/CTS and XON/XOFF, the speed, data bits
 // and parity left as the board set them, no hang-up on close.

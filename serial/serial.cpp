@@ -1,9 +1,12 @@
+// The kit's one open link, its carrier event and the opener that tests replace.
+
 #include "serial/serial.h"
 
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "serial/utf8_terminal.h"
 
 namespace {
 
@@ -13,11 +16,22 @@ struct Kit {
   std::string linkName;
   std::function<void()> handler;
   bool eventArmed = false;
+  bool utf8 = false;
+  Utf8Terminal terminal;
+  int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
 };
 
 Kit& TheKit() {
   static Kit kit;
   return kit;
+}
+
+// A UTF-8 caller's bytes are read on until they make a character CP437 has.
+bool TypedWaiting(Kit& kit) {
+  while (kit.typed < 0 && kit.link->ByteWaiting()) {
+    kit.typed = kit.terminal.Incoming(static_cast<unsigned char>(kit.link->ReadByte()));
+  }
+  return kit.typed >= 0;
 }
 
 bool CarrierGone(SerialLink& link) {
@@ -59,13 +73,15 @@ void SerialClose() {
 
 void SerialFlushInput() {
   Kit& kit = TheKit();
+  kit.typed = -1;
+  kit.terminal.ResetInput();
   if (kit.link) kit.link->FlushInput();
 }
 
 int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
-  if (kit.link->ByteWaiting()) return 1;
+  if (kit.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
   if (CarrierGone(*kit.link)) RaiseCarrierEvent();
   return 0;
 }
@@ -73,6 +89,12 @@ int SerialByteWaiting() {
 int SerialReadByte() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
+  if (kit.utf8) {
+    if (!TypedWaiting(kit)) return 0;
+    const int code = kit.typed;
+    kit.typed = -1;
+    return code;
+  }
   const int byte = kit.link->ReadByte();
   return byte < 0 ? 0 : byte;
 }
@@ -82,7 +104,13 @@ void SerialWriteString(std::string_view bytes) {
   if (!kit.link || bytes.empty()) return;
   // After a hang-up signal nothing more goes out: a caller who no longer reads must not hold
   // the door past the board's patience.
-  if (TheMachine().HangupSignalled() || !kit.link->Write(bytes)) RaiseCarrierEvent();
+  if (TheMachine().HangupSignalled()) {
+    RaiseCarrierEvent();
+    return;
+  }
+  const bool delivered =
+      kit.utf8 ? kit.link->Write(kit.terminal.Outgoing(bytes)) : kit.link->Write(bytes);
+  if (!delivered) RaiseCarrierEvent();
 }
 
 int SerialCarrierLost() {
@@ -106,6 +134,13 @@ int SerialPollDescriptor() {
 
 void SerialSetLinkOpener(SerialLinkOpener opener) {
   TheKit().opener = std::move(opener);
+}
+
+void SerialSetUtf8(bool on) {
+  Kit& kit = TheKit();
+  kit.utf8 = on;
+  kit.terminal = Utf8Terminal{};
+  kit.typed = -1;
 }
 
 void SerialSetLinkName(std::string name) {

@@ -1,12 +1,11 @@
+// The serial-port kit: the eight operations the door uses to reach the caller, over the link
+// HINJO_PORT chooses (a COM port's device, a device path, stdio, fd:N, telnet:N).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-// The serial-port kit: the eight operations the door uses to reach the caller, over the link
-// chosen by HINJO_PORT (a COM port's device, a device path, stdio, fd:N, telnet:N).
 
 constexpr int kFossilSignature = 0x1954;
 
@@ -26,6 +25,12 @@ int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port 
 // The carrier event: raised (once) when a write or a waiting-check finds the carrier gone.
 void SerialSetCarrierHandler(std::function<void()> handler);
 void SerialCarrierEvent(bool on);
+
+// Whether the caller's terminal speaks UTF-8 (otherwise CP437, the door's own bytes). With
+// UTF-8 every byte written goes out as its CP437 character in UTF-8, escape sequences and the
+// controls unchanged, and what the caller types in UTF-8 is read as its CP437 code (a character
+// CP437 lacks is not read at all). Lasts across closes and reopens of the port.
+void SerialSetUtf8(bool on);
 
 // The descriptor a waiting door polls for caller input, -1 when none.
 int SerialPollDescriptor();

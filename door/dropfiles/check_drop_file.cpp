@@ -1,3 +1,5 @@
+// The check every reader makes before its first field, with the sysop's notice.
+
 #include "door/dropfiles/check_drop_file.h"
 
 #include "door/dropfiles/drop_file_io.h"

@@ -1,3 +1,5 @@
+// The drop files' conversions, each the one place its rule is kept for reading and writing.
+
 #include "door/dropfiles/drop_conversions.h"
 
 #include <array>
@@ -20,14 +22,6 @@ std::string Right(std::string_view text, size_t count) {
 std::string Mid(std::string_view text, size_t start, size_t count) {
   if (start < 1 || start > text.size()) return "";
   return std::string(text.substr(start - 1, count));
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
 }
 
 std::string ReplaceEnd(std::string_view text, size_t count, std::string_view with) {
@@ -141,18 +135,6 @@ int16_t MinuteOfClock(std::string_view clock, int location) {
                  location);
 }
 
-std::string ClockNow() {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour, t.minute);
-  return text.data();
-}
-
-int16_t MinuteNow() {
-  const LocalTime t = TheMachine().Now();
-  return static_cast<int16_t>(t.hour * 60 + t.minute);
-}
-
 std::string TodayMmDdYy() {
   const LocalTime t = TheMachine().Now();
   std::array<char, 16> text{};
@@ -205,46 +187,63 @@ std::string NulCleaned(std::string_view text) {
   return out.substr(first, last - first + 1);
 }
 
-unsigned char GetByte(const std::string& image, size_t offset) {
+namespace {
+
+unsigned char ByteAt(const std::string& image, size_t offset) {
   return offset < image.size() ? static_cast<unsigned char>(image[offset]) : 0;
 }
 
-int16_t GetInt16(const std::string& image, size_t offset) {
-  return static_cast<int16_t>(GetByte(image, offset) | (GetByte(image, offset + 1) << 8));
-}
-
-int32_t GetInt32(const std::string& image, size_t offset) {
-  const uint32_t value = static_cast<uint32_t>(GetByte(image, offset)) |
-                         static_cast<uint32_t>(GetByte(image, offset + 1)) << 8 |
-                         static_cast<uint32_t>(GetByte(image, offset + 2)) << 16 |
-                         static_cast<uint32_t>(GetByte(image, offset + 3)) << 24;
-  return static_cast<int32_t>(value);
-}
-
-std::string GetText(const std::string& image, size_t offset, size_t width) {
-  if (offset >= image.size()) return "";
-  return image.substr(offset, width);
-}
-
-void PutByte(std::string& image, size_t offset, unsigned char value) {
+void SetByteAt(std::string& image, size_t offset, unsigned char value) {
   if (offset < image.size()) image[offset] = static_cast<char>(value);
 }
 
-void PutInt16(std::string& image, size_t offset, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  PutByte(image, offset, static_cast<unsigned char>(bits & 0xFF));
-  PutByte(image, offset + 1, static_cast<unsigned char>((bits >> 8) & 0xFF));
+// The number of `bytes` bytes at `offset`, least significant first.
+uint32_t LittleEndian(const std::string& image, size_t offset, size_t bytes) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < bytes; ++i)
+    value |= static_cast<uint32_t>(ByteAt(image, offset + i)) << (8 * i);
+  return value;
 }
 
-void PutInt32(std::string& image, size_t offset, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (size_t i = 0; i < 4; ++i) {
-    PutByte(image, offset + i, static_cast<unsigned char>((bits >> (8 * i)) & 0xFF));
+void PutLittleEndian(std::string& image, size_t offset, size_t bytes, uint32_t value) {
+  for (size_t i = 0; i < bytes; ++i) {
+    SetByteAt(image, offset + i, static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
   }
 }
 
-void PutText(std::string& image, size_t offset, size_t width, std::string_view text) {
-  for (size_t i = 0; i < width; ++i) {
-    PutByte(image, offset + i, i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
+}  // namespace
+
+unsigned char GetByte(const std::string& image, Field field) {
+  return ByteAt(image, field.offset);
+}
+
+int16_t GetInt16(const std::string& image, Field field) {
+  return static_cast<int16_t>(LittleEndian(image, field.offset, 2));
+}
+
+int32_t GetInt32(const std::string& image, Field field) {
+  return static_cast<int32_t>(LittleEndian(image, field.offset, 4));
+}
+
+std::string GetText(const std::string& image, Field field) {
+  if (field.offset >= image.size()) return "";
+  return image.substr(field.offset, field.width);
+}
+
+void PutByte(std::string& image, Field field, unsigned char value) {
+  SetByteAt(image, field.offset, value);
+}
+
+void PutInt16(std::string& image, Field field, int32_t value) {
+  PutLittleEndian(image, field.offset, 2, static_cast<uint32_t>(value));
+}
+
+void PutInt32(std::string& image, Field field, int32_t value) {
+  PutLittleEndian(image, field.offset, 4, static_cast<uint32_t>(value));
+}
+
+void PutText(std::string& image, Field field, std::string_view text) {
+  for (size_t i = 0; i < field.width; ++i) {
+    SetByteAt(image, field.offset + i, i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
   }
 }

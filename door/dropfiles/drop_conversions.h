@@ -1,3 +1,5 @@
+// The conversions the drop-file readers and the write-back share: numbers, flags, ports, speed
+// codes, dates, day numbers and the fields of the PCBoard record images.
 #pragma once
 
 #include <cstddef>
@@ -5,14 +7,12 @@
 #include <string>
 #include <string_view>
 
-// The conversions the drop-file readers and the write-back share: numbers, flags, ports,
-// speed codes, dates, day numbers and the fields of the PCBoard record images.
+#include "door/dropfiles/pcboard_layout.h"
 
 // BASIC-style pieces of a text: never out of range, an impossible piece is empty.
 std::string Left(std::string_view text, size_t count);
 std::string Right(std::string_view text, size_t count);
 std::string Mid(std::string_view text, size_t start, size_t count);  // start is 1-based
-std::string Upper(std::string_view text);
 std::string ReplaceEnd(std::string_view text, size_t count, std::string_view with);
 
 // A text read as a decimal number: leading blanks, a sign, digits and a fraction; an empty or
@@ -39,9 +39,6 @@ std::string CodeFromSpeed(std::string_view speed);
 // A time of day HH:MM as minutes after midnight: the first two characters are the hours, the
 // last two the minutes.
 int16_t MinuteOfClock(std::string_view clock, int location);
-// The current time as HH:MM, and as minutes after midnight.
-std::string ClockNow();
-int16_t MinuteNow();
 // Today as MM-DD-YY.
 std::string TodayMmDdYy();
 
@@ -60,14 +57,15 @@ std::string YesNo(bool yes);
 // Every NUL replaced by a blank, then trimmed of blanks.
 std::string NulCleaned(std::string_view text);
 
-// Fields of a binary record image, little-endian. The callers make sure the image has its
-// full length; bytes outside it read as 0 and are never written.
-int16_t GetInt16(const std::string& image, size_t offset);
-int32_t GetInt32(const std::string& image, size_t offset);
-unsigned char GetByte(const std::string& image, size_t offset);
-std::string GetText(const std::string& image, size_t offset, size_t width);
-void PutInt16(std::string& image, size_t offset, int32_t value);  // the low 16 bits
-void PutInt32(std::string& image, size_t offset, int32_t value);
-void PutByte(std::string& image, size_t offset, unsigned char value);
-// The text cut or padded with blanks to the width.
-void PutText(std::string& image, size_t offset, size_t width, std::string_view text);
+// Fields of a binary record image (door/dropfiles/pcboard_layout.h), numbers little-endian in
+// the width of their type. The callers make sure the image has its full length; bytes outside it
+// read as 0 and are never written.
+int16_t GetInt16(const std::string& image, Field field);
+int32_t GetInt32(const std::string& image, Field field);
+unsigned char GetByte(const std::string& image, Field field);
+std::string GetText(const std::string& image, Field field);
+void PutInt16(std::string& image, Field field, int32_t value);  // the low 16 bits
+void PutInt32(std::string& image, Field field, int32_t value);
+void PutByte(std::string& image, Field field, unsigned char value);
+// The text cut or padded with blanks to the field's width.
+void PutText(std::string& image, Field field, std::string_view text);

@@ -1,3 +1,6 @@
+// Text lines, fixed records and whole-file replacement for the drop files, every failure a
+// DoorError at the format's location.
+
 #include "door/dropfiles/drop_file_io.h"
 
 #include <fcntl.h>
@@ -6,25 +9,11 @@
 
 #include <cerrno>
 
+#include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
 #include "platform/errors.h"
 
 namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void Fail(int location, const std::string& what) {
   throw DoorError(ErrorNumberFromErrno(errno), location, what);
@@ -71,12 +60,12 @@ std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines,
 std::string ReadRecord(const std::string& path, size_t length, long number, int location) {
   const off_t offset = RecordOffset(length, number, location);
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(location, "cannot open " + path);
+  if (fd.Get() < 0) Fail(location, "cannot open " + path);
   std::string image(length, '\0');
   size_t done = 0;
   while (done < length) {
     const ssize_t got =
-        ::pread(fd.get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
+        ::pread(fd.Get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(location, "cannot read " + path);
     if (got == 0) throw DoorError(errnum::kInputPastEnd, location, "short record in " + path);
@@ -90,11 +79,11 @@ void WriteRecord(const std::string& path, size_t length, long number, const std:
   const off_t offset = RecordOffset(length, number, location);
   if (image.size() < length) throw DoorError(errnum::kIllegalFunctionCall, location, "no record");
   const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(location, "cannot open " + path);
+  if (fd.Get() < 0) Fail(location, "cannot open " + path);
   size_t done = 0;
   while (done < length) {
     const ssize_t put =
-        ::pwrite(fd.get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
+        ::pwrite(fd.Get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) Fail(location, "cannot write " + path);
     done += static_cast<size_t>(put);

@@ -1,3 +1,5 @@
+// File access of the drop-file readers and the write-back, with the drop files' error numbers
+// and locations.
 #pragma once
 
 #include <cstddef>
@@ -5,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// File access of the drop-file readers and the write-back. Every failure is a DoorError with
-// the program's error number and the caller's location. Paths are used as given; callers pass
-// the file found in any case.
+// Every failure is a DoorError with the program's error number and the caller's location. Paths
+// are used as given; callers pass the file found in any case.
 
 // True when the path names an existing regular file.
 bool RegularFileExists(const std::string& path);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "door/dropfiles/drop_conversions.h"
+#include "datafiles/text_files.h"
 #include "door/dropfiles/read_pcboard.h"
 #include "door/dropfiles/read_text_formats.h"
 #include "door/dropfiles/write_back.h"
@@ -33,7 +33,7 @@ constexpr std::array<DropFormat, 11> kFormats = {{
 bool NameMatches(const DropFormat& format, std::string_view name) {
   if (format.rule == NameRule::kEnding) return name.ends_with(format.pattern);
   const std::string_view last12 = name.substr(name.size() > 12 ? name.size() - 12 : 0);
-  return last12.find(format.pattern) != std::string_view::npos;
+  return Contains(last12, format.pattern);
 }
 
 }  // namespace

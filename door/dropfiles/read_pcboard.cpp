@@ -1,3 +1,6 @@
+// The PCBoard readers: the PCBOARD.SYS record, USERS.SYS, PCBOARD.DAT and the caller's record
+// in the board's user file.
+
 #include "door/dropfiles/read_pcboard.h"
 
 #include <string>
@@ -22,16 +25,16 @@ int PcboardLocation() {
   return Caller().dropFileKind == dropkind::kUsersSys ? droploc::kUsersSys : droploc::kPcboardSys;
 }
 
-int16_t MinusOne(const std::string& image, size_t offset) {
-  return GetText(image, offset, 2) == "-1" ? -1 : 0;
+int16_t MinusOne(const std::string& image, Field field) {
+  return GetText(image, field) == "-1" ? -1 : 0;
 }
 
 // The connect and port speeds; a PCBOARD.SYS without a connect speed describes no caller.
 void TakeSpeeds() {
   CallerRecord& c = Caller();
   const std::string& image = c.pcboardSysImage;
-  c.connectSpeed = Upper(TrimBlanks(GetText(image, pcbsys::kConnectSpeed, 5)));
-  c.portSpeed = TrimBlanks(GetText(image, pcbsys::kPortSpeed, 5));
+  c.connectSpeed = Upper(TrimBlanks(GetText(image, pcbsys::kConnectSpeed)));
+  c.portSpeed = TrimBlanks(GetText(image, pcbsys::kPortSpeed));
   if (c.connectSpeed.empty()) throw ProgramEnd{0};
 }
 
@@ -44,24 +47,24 @@ void ConvertPcboardSys(bool wholeRecord) {
   c.printerOn = MinusOne(image, pcbsys::kPrinter);
   c.pageOn = MinusOne(image, pcbsys::kPageBell);
   c.alarmOn = MinusOne(image, pcbsys::kAlarm);
-  c.exitRequest = TrimBlanks(GetText(image, pcbsys::kExitRequest, 1));
+  c.exitRequest = TrimBlanks(GetText(image, pcbsys::kExitRequest));
   c.errorCorrected = static_cast<int16_t>(MinusOne(image, pcbsys::kErrorCorrected) == -1 ? 1 : 0);
-  const bool graphics = GetText(image, pcbsys::kGraphics, 1) == "Y";
+  const bool graphics = GetText(image, pcbsys::kGraphics) == "Y";
   c.graphicsText = graphics ? "Y" : "N";
   c.colourEnabled = static_cast<int16_t>(graphics ? -1 : 0);
-  c.nodeChatFlag = GetText(image, pcbsys::kNodeChat, 1);
+  c.nodeChatFlag = GetText(image, pcbsys::kNodeChat);
   c.userRecordNumber = GetInt16(image, pcbsys::kUserRecord);
-  c.firstName = TrimBlanks(GetText(image, pcbsys::kFirstName, 15));
-  if (wholeRecord) c.password = TrimBlanks(GetText(image, pcbsys::kPassword, 12));
+  c.firstName = TrimBlanks(GetText(image, pcbsys::kFirstName));
+  if (wholeRecord) c.password = TrimBlanks(GetText(image, pcbsys::kPassword));
   c.callStartMinute = GetInt16(image, pcbsys::kLogonMinute);
   if (wholeRecord) c.minutesOnline = GetInt16(image, pcbsys::kMinutesUsed);
-  c.callStartClock = GetText(image, pcbsys::kLogonClock, 5);
+  c.callStartClock = GetText(image, pcbsys::kLogonClock);
   c.minutesAllowed = GetInt16(image, pcbsys::kMinutesAllowed);
   c.downloadBytesAllowed = static_cast<int32_t>(GetInt16(image, pcbsys::kDownloadKb)) * 1024;
-  c.conference = GetText(image, pcbsys::kConference, 1);
+  c.conference = GetText(image, pcbsys::kConference);
   if (wholeRecord) {
-    c.languageExt = GetText(image, pcbsys::kLanguage, 4);
-    c.fullName = TrimBlanks(GetText(image, pcbsys::kFullName, 25));
+    c.languageExt = GetText(image, pcbsys::kLanguage);
+    c.fullName = TrimBlanks(GetText(image, pcbsys::kFullName));
   }
   c.minutesLeft = GetInt16(image, pcbsys::kMinutesLeft);
   c.node = GetByte(image, pcbsys::kNode);
@@ -74,41 +77,41 @@ void ReadUserRecord(bool wholeRecord) {
   c.userRecordImage = ReadRecord(FindFileAnyCase(c.usersFilePath), pcbuser::kLength,
                                  c.userRecordNumber, PcboardLocation());
   const std::string& image = c.userRecordImage;
-  c.lastCallDate = YymmddToMmDdYy(GetText(image, pcbuser::kLastCallDate, 6));
-  c.lastScanDate = GetText(image, pcbuser::kLastScanDate, 6);
-  c.expirationDate = GetText(image, pcbuser::kExpiryDate, 6);
+  c.lastCallDate = YymmddToMmDdYy(GetText(image, pcbuser::kLastCallDate));
+  c.lastScanDate = GetText(image, pcbuser::kLastScanDate);
+  c.expirationDate = GetText(image, pcbuser::kExpiryDate);
   if (!wholeRecord) return;
-  c.city = TrimBlanks(GetText(image, pcbuser::kCity, 24));
-  c.dataPhone = TrimBlanks(GetText(image, pcbuser::kDataPhone, 13));
-  c.homePhone = TrimBlanks(GetText(image, pcbuser::kHomePhone, 13));
-  c.expertMode = GetText(image, pcbuser::kExpertMode, 1);
-  c.protocol = GetText(image, pcbuser::kProtocol, 1);
+  c.city = TrimBlanks(GetText(image, pcbuser::kCity));
+  c.dataPhone = TrimBlanks(GetText(image, pcbuser::kDataPhone));
+  c.homePhone = TrimBlanks(GetText(image, pcbuser::kHomePhone));
+  c.expertMode = GetText(image, pcbuser::kExpertMode);
+  c.protocol = GetText(image, pcbuser::kProtocol);
   c.securityLevel = GetByte(image, pcbuser::kSecurityLevel);
   c.timesOn = GetInt16(image, pcbuser::kTimesOn);
   c.pageLength = GetByte(image, pcbuser::kPageLength);
   c.uploads = GetInt16(image, pcbuser::kUploads);
   c.downloads = GetInt16(image, pcbuser::kDownloads);
-  c.comment = GetText(image, pcbuser::kComment, 30);
+  c.comment = GetText(image, pcbuser::kComment);
   c.priorMinutesToday = GetInt16(image, pcbuser::kMinutesToday);
 }
 
 void ConvertUsersSys() {
   CallerRecord& c = Caller();
   const std::string& image = c.usersSysImage;
-  c.fullName = NulCleaned(GetText(image, userssys::kFullName, 26));
-  c.city = NulCleaned(GetText(image, userssys::kCity, 25));
-  c.password = NulCleaned(GetText(image, userssys::kPassword, 13));
-  c.dataPhone = TrimBlanks(GetText(image, userssys::kDataPhone, 14));
-  c.homePhone = TrimBlanks(GetText(image, userssys::kHomePhone, 14));
+  c.fullName = NulCleaned(GetText(image, userssys::kFullName));
+  c.city = NulCleaned(GetText(image, userssys::kCity));
+  c.password = NulCleaned(GetText(image, userssys::kPassword));
+  c.dataPhone = TrimBlanks(GetText(image, userssys::kDataPhone));
+  c.homePhone = TrimBlanks(GetText(image, userssys::kHomePhone));
   c.expertMode = GetByte(image, userssys::kExpertMode) == 1 ? "Y" : "N";
-  c.protocol = GetText(image, userssys::kProtocol, 1);
+  c.protocol = GetText(image, userssys::kProtocol);
   c.securityLevel = GetInt16(image, userssys::kSecurityLevel);
   c.timesOn = GetInt16(image, userssys::kTimesOn);
   c.pageLength = GetByte(image, userssys::kPageLength);
   c.uploads = GetInt16(image, userssys::kUploads);
   c.downloads = GetInt16(image, userssys::kDownloads);
   c.dailyDownloadBytes = GetInt32(image, userssys::kBytesToday);
-  c.comment = NulCleaned(GetText(image, userssys::kComment, 31));
+  c.comment = NulCleaned(GetText(image, userssys::kComment));
   c.priorMinutesToday = GetInt16(image, userssys::kMinutesToday);
   c.keptNumberA = GetInt16(image, userssys::kNumber226);
   c.usersSysLong228 = GetInt32(image, userssys::kLong228);
@@ -117,8 +120,8 @@ void ConvertUsersSys() {
   c.usersSysNumber250 = GetInt16(image, userssys::kNumber250);
   c.messagesLeft = GetInt16(image, userssys::kMessagesLeft);
   if (image.size() < userssys::kLongLength) return;
-  if (GetText(image, userssys::kAliasFlag, 1) != "0") {
-    c.alias = NulCleaned(GetText(image, userssys::kAlias, 26));
+  if (GetText(image, userssys::kAliasFlag) != "0") {
+    c.alias = NulCleaned(GetText(image, userssys::kAlias));
   }
 }
 

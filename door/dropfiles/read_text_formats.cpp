@@ -1,3 +1,5 @@
+// The readers of the text drop files, each line to its field as the format lays it out.
+
 #include "door/dropfiles/read_text_formats.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "serial/links.h"
 
 namespace {
@@ -41,8 +44,9 @@ class DropLines {
 
 void StartClockNow() {
   CallerRecord& c = Caller();
-  c.callStartClock = ClockNow();
-  c.callStartMinute = MinuteNow();
+  const LocalTime now = TheMachine().Now();
+  c.callStartClock = HoursAndMinutes(now);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(now));
 }
 
 // The logon time taken from the first five characters of a line.
@@ -57,10 +61,6 @@ void TakePort(const std::string& line) {
   CallerRecord& c = Caller();
   c.comPort = PortNumber(line);
   if (c.comPort == 0) c.connectSpeed = "LOCAL";
-}
-
-bool Contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
 }
 
 // The 1-based position of the first blank at or after `from`; 0 when there is none.
@@ -406,7 +406,7 @@ void ReadGtuserBbs() {
   c.callStartClock = Right(line, 5);
   c.callStartMinute = MinuteOfClock(c.callStartClock, droploc::kGtuserBbs);
   if (minutes > limit) minutes = limit;
-  int32_t passed = MinuteNow() - c.callStartMinute;
+  int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
   if (passed < 0) passed += 1440;
   c.minutesLeft = ToInt16(minutes - passed, droploc::kGtuserBbs);
   c.localDisplay = -1;

@@ -1,3 +1,6 @@
+// The write-back of each format: the text files rewritten whole, the PCBoard records changed
+// in place, each computed before anything is written.
+
 #include "door/dropfiles/write_back.h"
 
 #include <string>
@@ -11,6 +14,7 @@
 #include "door/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -36,20 +40,20 @@ std::string UpdatedUserRecord(int location) {
   const CallerRecord& c = Caller();
   RequireImage(c.userRecordImage, pcbuser::kLength, location);
   std::string image = c.userRecordImage;
-  PutText(image, pcbuser::kCity, 24, c.city);
-  PutText(image, pcbuser::kDataPhone, 13, c.dataPhone);
-  PutText(image, pcbuser::kHomePhone, 13, c.homePhone);
-  PutText(image, pcbuser::kLastCallDate, 6, MmDdYyToYymmdd(c.lastCallDate));
-  PutText(image, pcbuser::kExpertMode, 1, c.expertMode);
-  PutText(image, pcbuser::kProtocol, 1, c.protocol);
-  PutText(image, pcbuser::kLastScanDate, 6, c.lastScanDate);
+  PutText(image, pcbuser::kCity, c.city);
+  PutText(image, pcbuser::kDataPhone, c.dataPhone);
+  PutText(image, pcbuser::kHomePhone, c.homePhone);
+  PutText(image, pcbuser::kLastCallDate, MmDdYyToYymmdd(c.lastCallDate));
+  PutText(image, pcbuser::kExpertMode, c.expertMode);
+  PutText(image, pcbuser::kProtocol, c.protocol);
+  PutText(image, pcbuser::kLastScanDate, c.lastScanDate);
   PutByte(image, pcbuser::kSecurityLevel, CharacterCode(c.securityLevel, location));
   PutInt16(image, pcbuser::kTimesOn, c.timesOn);
   PutByte(image, pcbuser::kPageLength, CharacterCode(c.pageLength, location));
   PutInt16(image, pcbuser::kUploads, c.uploads);
   PutInt16(image, pcbuser::kDownloads, c.downloads);
-  PutText(image, pcbuser::kComment, 30, c.comment);
-  PutText(image, pcbuser::kExpiryDate, 6, c.expirationDate);
+  PutText(image, pcbuser::kComment, c.comment);
+  PutText(image, pcbuser::kExpiryDate, c.expirationDate);
   return image;
 }
 
@@ -57,17 +61,17 @@ std::string UpdatedPcboardSys(bool withLanguage, int location) {
   const CallerRecord& c = Caller();
   RequireImage(c.pcboardSysImage, pcbsys::kLength, location);
   std::string image = c.pcboardSysImage;
-  PutText(image, pcbsys::kDisplay, 2, BlankNumber(c.localDisplay));
-  PutText(image, pcbsys::kPrinter, 2, BlankNumber(c.printerOn));
-  PutText(image, pcbsys::kPageBell, 2, BlankNumber(c.pageOn));
-  PutText(image, pcbsys::kAlarm, 2, BlankNumber(c.alarmOn));
-  PutText(image, pcbsys::kExitRequest, 1, c.exitRequest);
-  PutText(image, pcbsys::kGraphics, 1, c.graphicsText);
-  PutText(image, pcbsys::kNodeChat, 1, c.nodeChatFlag);
+  PutText(image, pcbsys::kDisplay, BlankNumber(c.localDisplay));
+  PutText(image, pcbsys::kPrinter, BlankNumber(c.printerOn));
+  PutText(image, pcbsys::kPageBell, BlankNumber(c.pageOn));
+  PutText(image, pcbsys::kAlarm, BlankNumber(c.alarmOn));
+  PutText(image, pcbsys::kExitRequest, c.exitRequest);
+  PutText(image, pcbsys::kGraphics, c.graphicsText);
+  PutText(image, pcbsys::kNodeChat, c.nodeChatFlag);
   PutInt16(image, pcbsys::kMinutesUsed, c.minutesOnline);
   PutInt16(image, pcbsys::kDownloadKb, c.downloadBytesAllowed / 1024);
   PutInt16(image, pcbsys::kMinutesLeft, c.minutesLeftNow);
-  if (withLanguage) PutText(image, pcbsys::kLanguage, 4, TrimBlanks(c.languageExt));
+  if (withLanguage) PutText(image, pcbsys::kLanguage, TrimBlanks(c.languageExt));
   return image;
 }
 
@@ -78,8 +82,8 @@ std::string UpdatedUsersSys(int location) {
                location);
   std::string image = c.usersSysImage;
   PutByte(image, userssys::kExitFlag, 1);
-  PutText(image, userssys::kCallClock, 6, ClockNow());
-  PutText(image, userssys::kProtocol, 1, c.protocol);
+  PutText(image, userssys::kCallClock, HoursAndMinutes(TheMachine().Now()));
+  PutText(image, userssys::kProtocol, c.protocol);
   PutInt16(image, userssys::kSecurityLevel, c.securityLevel);
   PutByte(image, userssys::kPageLength, CharacterCode(c.pageLength, location));
   PutInt16(image, userssys::kUploads, c.uploads);
@@ -94,7 +98,7 @@ std::string UpdatedUsersSys(int location) {
   PutByte(image, userssys::kByte236, CharacterCode(c.usersSysByte236, location));
   PutInt16(image, userssys::kNumber250, c.usersSysNumber250);
   PutInt16(image, userssys::kMessagesLeft, c.messagesLeft);
-  if (longLayout) PutText(image, userssys::kAlias, 26, c.alias);
+  if (longLayout) PutText(image, userssys::kAlias, c.alias);
   return image;
 }
 

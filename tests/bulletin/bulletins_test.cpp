@@ -1,3 +1,5 @@
+// rankbul's bulletins, byte for byte, from player files and configurations of every shape.
+
 #include "bulletin/bulletins.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A temporary working directory per test, and whole-file reads and writes for the fixtures.
 #pragma once
 
 #include <stdlib.h>

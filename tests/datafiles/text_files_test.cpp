@@ -1,3 +1,6 @@
+// The shared text conventions: items, number forms, lines, case changes, the configuration's
+// parts, and the safe replacement of a file.
+
 #include "datafiles/text_files.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,49 @@ TEST(LineEnds, TheFirstLineEndIsTheOneWrittenBack) {
   };
   for (const auto& [content, end] : cases) EXPECT_EQ(LineEndOf(content), end) << content;
   EXPECT_EQ(JoinLines({"a", "", "b"}, "\n"), "a\n\nb\n");
+}
+
+// CP437 letters beyond ASCII (0x82 e acute, 0x84 a umlaut, 0x8E A umlaut, 0x90 E acute) keep
+// their code: a case change by the C library in a Latin-1 locale would turn them into other
+// characters.
+TEST(CaseChanges, OnlyTheAsciiLettersChange) {
+  struct Case {
+    std::string text;
+    std::string upper;
+    std::string lower;
+  };
+  for (const Case& c : {
+           Case{"door.sys", "DOOR.SYS", "door.sys"},
+           Case{"Mixed Case 42 %PcbDir%", "MIXED CASE 42 %PCBDIR%", "mixed case 42 %pcbdir%"},
+           Case{"caf\x82 M\x84rz \x8e\x90", "CAF\x82 M\x84RZ \x8e\x90", "caf\x82 m\x84rz \x8e\x90"},
+           Case{"@[`{", "@[`{", "@[`{"},
+           Case{"", "", ""},
+       }) {
+    EXPECT_EQ(Upper(c.text), c.upper) << c.text;
+    EXPECT_EQ(Lower(c.text), c.lower) << c.text;
+  }
+  EXPECT_TRUE(Contains("/bbs/DORINFO1.DEF", "DORINFO"));
+  EXPECT_FALSE(Contains("/bbs/dorinfo1.def", "DORINFO"));
+  EXPECT_TRUE(Contains("anything", ""));
+}
+
+TEST(SplitConfiguration, TheDoorsLinesComeBeforeTheItems) {
+  struct Case {
+    std::string content;
+    size_t doorLines;
+    std::string items;
+  };
+  for (const Case& c : {
+           Case{"/bbs/DOOR.SYS\r\nBoard\r\nA\r\nB\r\n0\r\nx.ans\r\n", 4, "0\r\nx.ans\r\n"},
+           Case{" /bbs/gtuser.bbs \r\nBoard\r\nA\r\nB\r\n2\r\n3\r\n0\r\n", 6, "0\r\n"},
+           Case{"/bbs/DOOR.SYS\nBoard\nA\nB\nlf\n", 4, "lf\r\n"},
+           Case{"/bbs/GTUSER.BBS\r\nBoard\r\n", 6, ""},
+           Case{"", 4, ""},
+       }) {
+    const ConfigurationParts parts = SplitConfiguration(c.content);
+    EXPECT_EQ(parts.doorLines, c.doorLines) << c.content;
+    EXPECT_EQ(parts.items, c.items) << c.content;
+  }
 }
 
 class FilesTest : public ::testing::Test {

@@ -1,3 +1,6 @@
+// The caller's escape sequences as one key each: the cursor keys as the keypad's, the rest
+// dropped whole, a lone Esc, sequences split over the line.
+
 #include "door/caller_keys.h"
 
 #include <gtest/gtest.h>

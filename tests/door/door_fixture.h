@@ -1,3 +1,5 @@
+// The door tests' fixture: a fresh program state, the fake machine and link, and a temporary
+// working directory.
 #pragma once
 
 #include <gtest/gtest.h>

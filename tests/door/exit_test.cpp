@@ -1,3 +1,5 @@
+// The exit, the goodbye, the error reporter's screen and log line, and the trap.
+
 #include "door/exit.h"
 
 #include <gmock/gmock.h>

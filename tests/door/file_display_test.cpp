@@ -1,3 +1,5 @@
+// File display paged and animated, the Enter prompts, and the terminal detection.
+
 #include "door/file_display.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 #include "door/output.h"
 #include "door/program_state.h"
+#include "serial/serial.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -287,6 +290,47 @@ TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
     for (int i = 0; i < k.requests; ++i) expected += "\x1b[6n";
     EXPECT_EQ(sent(), expected) << k.answerAt;
     EXPECT_EQ(link.state->incoming.size(), 0u);
+    machine().Advance(10);
+  }
+}
+
+TEST_F(DetectTerminalTest, AutoProbesTheCharacterSetOfATerminalThatAnswers) {
+  const std::string probe = "\r\xc3\xa9\x1b[6n";
+  struct Case {
+    const char* name;
+    int16_t chosen;
+    double answerAt;     // the answer to the detection; < 0: never
+    const char* column;  // the answer to the probe, at 3.5 s; "": none
+    int16_t charset;
+    bool probed;
+  };
+  const Case cases[] = {
+      {"UTF-8 terminal", charset::kAuto, 1.5, "2", charset::kUtf8, true},
+      {"CP437 terminal", charset::kAuto, 1.5, "3", charset::kCp437, true},
+      {"no answer to the probe", charset::kAuto, 1.5, "", charset::kCp437, true},
+      {"no answer at all", charset::kAuto, -1, "", charset::kCp437, false},
+      {"UTF-8 chosen", charset::kUtf8, 1.5, "3", charset::kUtf8, false},
+      {"CP437 chosen", charset::kCp437, 1.5, "2", charset::kCp437, false},
+  };
+  for (const Case& k : cases) {
+    SerialSetUtf8(k.chosen == charset::kUtf8);
+    sent().clear();
+    link.state->incoming.clear();
+    Caller().callerCharset = k.chosen;
+    const double start = machine().Clock();
+    if (k.answerAt >= 0) link.Type("\x1b[24;80R", start + k.answerAt);
+    if (*k.column != '\0') link.Type(std::string("\x1b[24;") + k.column + "R", start + 3.5);
+    DetectTerminal();
+    EXPECT_EQ(Caller().callerCharset, k.charset) << k.name;
+    const std::string detection = k.answerAt >= 0 ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
+    EXPECT_EQ(sent(), k.probed ? detection + probe + "\r  \r" : detection) << k.name;
+    // An answered probe ends as soon as the answer is in.
+    if (k.probed && *k.column != '\0') {
+      EXPECT_LT(machine().Clock() - start, 3.6) << k.name;
+    }
+    sent().clear();
+    SerialWriteString("\x03");
+    EXPECT_EQ(sent(), k.charset == charset::kUtf8 ? "♥" : "\x03") << k.name;
     machine().Advance(10);
   }
 }

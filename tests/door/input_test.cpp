@@ -1,3 +1,5 @@
+// DoorInput's entry: hot keys, echo, word wrap, backspace, time-outs and the sysop's keys.
+
 #include "door/input.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,16 @@
+// DoorPrint and the clears, byte for byte on the link and cell by cell on the screens.
+
 #include "door/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "door/caller_screen.h"
+#include "door/clear_area.h"
+#include "door/clear_eol.h"
 #include "door/program_state.h"
+#include "serial/serial.h"
 #include "terminal_fixture.h"
 
 namespace {
@@ -303,6 +309,19 @@ TEST_F(OutputTest, ClsClearsBothScreens) {
   DoorPrint("new", 15, 0);
   EXPECT_EQ(local().Text(1, 1, 3), "new");
   EXPECT_EQ(CallerScreen().Text(1, 1, 3), "new");
+}
+
+TEST_F(OutputTest, AUtf8CallerGetsGlyphsWhileBothScreenCopiesKeepCp437) {
+  ::CallerScreen() = ScreenCopy{};
+  SerialSetUtf8(true);
+  DoorPrint("A   \x06", 0, 7, 0, 0, 4, 45);
+  DoorPrint("\x19", 11, 0, 0, 0, 3, 47);
+  EXPECT_EQ(sent(), At(4, 45) + "\x1b[0;30;47mA   ♠" + R + At(3, 47) + "\x1b[1;36;40m↓" + R);
+  const ScreenCopy* const copies[] = {&::CallerScreen(), &local()};
+  for (const ScreenCopy* copy : copies) {
+    EXPECT_EQ(copy->At(4, 49).ch, 6);
+    EXPECT_EQ(copy->At(3, 47).ch, 25);
+  }
 }
 
 TEST_F(OutputTest, ClsWithoutAnsiIsAFormFeed) {

@@ -1,3 +1,5 @@
+// Attribute packing, the banner font, and the saved screen repainted on both sides.
+
 #include "door/screen_save.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// Start-up: command lines, configurations, the drop file's format, the link and the endings.
+
 #include "door/startup.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,5 @@
+// The status and help lines, cell by cell on the local console.
+
 #include "door/status_line.h"
 
 #include <gmock/gmock.h>

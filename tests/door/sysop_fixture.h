@@ -1,3 +1,4 @@
+// A CHAIN.TXT caller with the sysop at the console, for the status line, keys and time tests.
 #pragma once
 
 #include <string>

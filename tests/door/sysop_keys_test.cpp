@@ -1,9 +1,12 @@
+// The sysop's keys, the chat and the shell, and what the caller sees of them.
+
 #include "door/sysop_keys.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
 
+#include "door/chat.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"

@@ -1,3 +1,4 @@
+// A remote ANSI caller in colour on the fake link, for the output, input and display tests.
 #pragma once
 
 #include <gtest/gtest.h>

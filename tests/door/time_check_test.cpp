@@ -1,3 +1,5 @@
+// The time check on the fake clock: limits, midnight, the port refresh and the lost carrier.
+
 #include "door/time_check.h"
 
 #include <gmock/gmock.h>

@@ -114,6 +114,7 @@ class Terminal:
         """With `fd` the caller's end is that descriptor (a socket) instead of a new
         pseudo-terminal's master; with `telnet` the door's telnet commands are taken out before
         the screen sees the bytes (raw keeps them)."""
+        self.encoding = encoding
         self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.glyphs = GLYPHS if encoding == "cp437" else {}
         if fd is None:
@@ -134,7 +135,7 @@ class Terminal:
 
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
         os.write(self.master, data)
 
     def pump(self, seconds=0.05):
@@ -307,18 +308,20 @@ class Visit:
             return f.read()
 
     def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
-              inherited=(), bin_dir=BIN):
+              inherited=(), bin_dir=BIN, encoding="cp437"):
         """Starts tandral (from bin_dir). port: "caller" (HINJO_PORT names the caller's
-        terminal), "stdio" (the caller's terminal is the door's standard I/O), or None (not
-        set). The signals named in inherited reach the door ignored and blocked, as some boards
-        start doors."""
+        terminal), "option" (the command line does, with --port=), "stdio" (the caller's
+        terminal is the door's standard I/O), or None (not set). The signals named in inherited
+        reach the door ignored and blocked, as some boards start doors. encoding: what the
+        caller's terminal speaks."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
+        environment.pop("HINJO_CHARSET", None)
         environment["TERM"] = "ansi"
         environment["LANG"] = "C.UTF-8"
         environment["LC_ALL"] = "C.UTF-8"
         environment.update(env or {})
-        self.caller = Terminal(answer_dsr) if port else None
+        self.caller = Terminal(answer_dsr, encoding) if port else None
         if console and port != "stdio":
             self.console = Terminal(answer_dsr=False, encoding="utf-8")
             stdin = stdout = self.console.slave
@@ -335,6 +338,8 @@ class Visit:
             environment["HINJO_PORT"] = "stdio"
         if args is None:
             args = [self.config]
+        if port == "option":
+            args = args + ["--port=" + self.caller.slave_name]
         self.process = subprocess.Popen(
             [os.path.join(bin_dir, "tandral")] + args, cwd=self.dir, env=environment,
             stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, start_new_session=True,

@@ -1,5 +1,7 @@
 """Callers on today's terminals: a VT100-family terminal, whose full clear leaves the cursor
-where it was, sees every screen where an ANSI-BBS terminal sees it."""
+where it was, sees every screen where an ANSI-BBS terminal sees it; a UTF-8 terminal gets the
+art, the boxes and the suits as UTF-8; the cursor keys play; and the character set can be found
+out at the start."""
 
 import unittest
 
@@ -47,6 +49,102 @@ class Vt100Terminal(unittest.TestCase):
         c.wait_for("Returning To The Card Table", row=5)
         self.assertLandsAlike(c, "leaving")
         self.assertEqual(v.wait_exit(), 0)
+
+
+ARROW_ROW = 3
+PILE_COLUMNS = (47, 55, 63, 71)
+
+
+def arrow_pile(caller):
+    """The pile under the arrow: 1 to 4, or 0 when no arrow shows."""
+    row = caller.row(ARROW_ROW)
+    piles = [n + 1 for n, column in enumerate(PILE_COLUMNS) if row[column - 1] == "\u2193"]
+    return piles[0] if len(piles) == 1 else 0
+
+
+class Utf8Caller(unittest.TestCase):
+    """A caller whose terminal speaks UTF-8, named with its link on the command line, as a board
+    that sets no environment does."""
+
+    def setUp(self):
+        self.visit = Visit(hands=1, makeup=0)
+
+    def tearDown(self):
+        self.visit.close()
+
+    def test_a_whole_visit_in_utf8_with_the_cursor_keys(self):
+        v = self.visit
+        v.start(args=[v.config, "--charset=utf-8"], port="option", encoding="utf-8")
+        c = v.caller
+        c.wait_for("- Any Key -", row=22)
+        self.assertIn("\u2584" * 79, c.row(1))  # the intro's art
+        self.assertTrue(c.row(2).startswith("\u2588\u2592\u2591"))
+        c.send("x")
+        c.wait_for("Instructions")
+        menu = c.text()
+        for glyph in "\u250c\u2500\u2510\u2502\u2514\u2518\u2550\u2665\u2666\u2663\u2660":
+            self.assertIn(glyph, menu)  # boxes and the suits of the cards drawn there
+
+        c.send("p")
+        c.wait_for("Ada Lovelace", row=5)
+        c.wait_for(" 48", row=15)
+        c.pump(0.3)
+        self.assertEqual(arrow_pile(c), 1)
+        suits = "\u2660\u2665\u2666\u2663"
+        for column in PILE_COLUMNS:  # every first card shows its rank and suit in both corners
+            top = c.row(4)[column - 3:column + 2]
+            self.assertIn(top[-1], suits, top)
+            self.assertIn(c.row(6)[column - 3], suits, c.text())
+
+        # The cursor keys in both forms move the arrow as 6 and 4 do; Down, Up with nothing to
+        # move into, function keys and an unknown sequence change nothing and do not end the hand.
+        for keys, pile in (("\x1b[C", 2), ("\x1bOC", 3), ("\x1b[D", 2), ("\x1bOD", 1),
+                           ("\x1bOD", 4), ("\x1b[B\x1bOB\x1b[11~\x1bOP\x1b[15~\x1b[200~", 4),
+                           ("\x1b[A\x1bOA", 4)):
+            before = c.text()
+            c.send(keys)
+            c.pump(0.5)
+            self.assertEqual(arrow_pile(c), pile, repr(keys))
+            if pile == 4 and keys != "\x1bOD":
+                self.assertEqual(c.text(), before, repr(keys))
+        self.assertFalse(c.shows("Another Hand?"))
+        self.assertFalse(c.shows("Select Your Free Card Now"))
+
+        c.send("d")
+        c.wait_for("Ada Lovelace", row=10)
+        c.send("x")
+        c.wait_for("Returning To The Card Table", row=5)
+        self.assertEqual(v.wait_exit(), 0)
+        c.raw.decode("utf-8")  # the whole visit is valid UTF-8
+        for code in (0x03, 0x04, 0x05, 0x06, 0x19, 0xdb):
+            self.assertNotIn(bytes([code]), c.raw)
+
+
+class AutoCharacterSet(unittest.TestCase):
+    """HINJO_CHARSET=auto: the terminal detection finds out what the caller's terminal speaks."""
+
+    def intro_for(self, encoding):
+        visit = Visit()
+        self.addCleanup(visit.close)
+        visit.start(env={"HINJO_CHARSET": "auto"}, encoding=encoding)
+        c = visit.caller
+        c.wait_for("- Any Key -", row=22)
+        self.assertIn("\u2584" * 79, c.row(1))
+        c.send("x")
+        c.wait_for("Instructions")
+        c.send("q")
+        self.assertEqual(visit.wait_exit(), 0)
+        return c.raw.split(b"\xc3\xa9\x1b[6n", 1)
+
+    def test_a_utf8_terminal_gets_utf8(self):
+        before, after = self.intro_for("utf-8")
+        self.assertIn("\u2584".encode(), after)
+        after.decode("utf-8")
+
+    def test_a_cp437_terminal_gets_cp437(self):
+        before, after = self.intro_for("cp437")
+        self.assertIn(b"\xdc" * 79, after)
+        self.assertNotIn("\u2584".encode(), after)
 
 
 if __name__ == "__main__":

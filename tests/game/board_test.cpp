@@ -1,3 +1,5 @@
+// Drawing the board: pile cascades, the arrow, and the screen after moves and discards.
+
 #include "game/board.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <string>
 
 #include "door/output.h"
+#include "game/deck.h"
 #include "play_fixture.h"
 
 namespace {

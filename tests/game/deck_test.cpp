@@ -1,10 +1,14 @@
+// Card looks, the month's deal set and the loading of a deal.
+
+#include "game/deck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 
 #include "datafiles/text_files.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
 

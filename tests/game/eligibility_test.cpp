@@ -1,3 +1,7 @@
+// Who may play today, the days and hands of a visit, and the prompts between them.
+
+#include "game/eligibility.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +9,7 @@
 #include <vector>
 
 #include "door/program_state.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
 

@@ -1,3 +1,5 @@
+// The rules of a hand without a screen: discards, the free card, moves, Enter and points.
+
 #include "game/hand_rules.h"
 
 #include <gtest/gtest.h>

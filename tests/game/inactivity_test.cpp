@@ -1,3 +1,6 @@
+// A caller who walks away at the menu or in a hand: ended by the inactivity limit, with the
+// message, the goodbye and the drop file written back.
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,8 +9,8 @@
 #include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/time_check.h"
-#include "game/game.h"
 #include "game/play.h"
+#include "game/start.h"
 #include "play_fixture.h"
 
 namespace {

@@ -1,8 +1,13 @@
+// The monthly turn-over and the score screen.
+
+#include "game/maintenance.h"
+
 #include <gtest/gtest.h>
 
 #include "datafiles/text_files.h"
 #include "door/output.h"
-#include "game/game.h"
+#include "game/player_files.h"
+#include "game/records.h"
 #include "records_fixture.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// A hand on the fake machine: the caller as record 1, deals of given values, and the caller's
+// screen at a moment.
 #pragma once
 
 #include <string>
@@ -5,6 +7,8 @@
 #include <vector>
 
 #include "door/output.h"
+#include "game/deck.h"
+#include "game/records.h"
 #include "game_fixture.h"
 
 // A hand on a fake machine; see GameFixture.

@@ -1,3 +1,5 @@
+// A hand played key by key: the board, the panel, the messages and the scores.
+
 #include "game/play.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +12,9 @@
 
 #include "door/output.h"
 #include "game/board.h"
-#include "game/game.h"
+#include "game/deck.h"
+#include "game/records.h"
+#include "game/scoring.h"
 #include "play_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The game's files on the fake machine with a local caller, and tandinit's files for a start.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,9 @@
+// player.dat and hiscore.dat read and saved, byte for byte, and names in their stored form.
+
+#include "game/records.h"
+
 #include <gtest/gtest.h>
 
-#include "game/game.h"
 #include "game/player_files.h"
 #include "platform/errors.h"
 #include "records_fixture.h"

@@ -1,3 +1,5 @@
+// The game's settings after the skipped items, and their defaults.
+
 #include "game/settings.h"
 
 #include <gtest/gtest.h>

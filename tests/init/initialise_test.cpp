@@ -1,3 +1,5 @@
+// tandinit's files, byte for byte, in an empty and in a live directory.
+
 #include "init/initialise.h"
 
 #include <gtest/gtest.h>

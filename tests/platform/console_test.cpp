@@ -1,3 +1,5 @@
+// The local console: what reaches a UTF-8 or a plain terminal, and the copy it keeps.
+
 #include <gtest/gtest.h>
 
 #include <string>

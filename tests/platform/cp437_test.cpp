@@ -79,4 +79,13 @@ TEST(Cp437ToUtf8, NoTwoCodesShareAGlyphButTheBlankOfNul) {
   EXPECT_EQ(Cp437Glyph(0), Cp437Glyph(' '));
 }
 
+TEST(Cp437ToUtf8, EveryGlyphLeadsBackToItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_EQ(Cp437Code(Cp437Glyph(static_cast<unsigned char>(code))), code) << code;
+  }
+  EXPECT_EQ(Cp437Code("a"), 'a');
+  EXPECT_EQ(Cp437Code("\r"), '\r');
+  for (const char* none : {"€", "ÿÿ", "\xc3", "\x80", ""}) EXPECT_EQ(Cp437Code(none), -1) << none;
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+// Finding files in any case, names compared without case, and the error numbers of errno.
+
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,16 @@ class FilesInTempDir : public testing::Test {
   ScopedWorkDir work_;
   const fs::path& dir_ = work_.path;
 };
+
+TEST(SameIgnoringCase, OnlyTheAsciiLettersFold) {
+  EXPECT_TRUE(SameIgnoringCase("DOOR.SYS", "door.sys"));
+  EXPECT_TRUE(SameIgnoringCase("Telnet:", "TELNET:"));
+  EXPECT_TRUE(SameIgnoringCase("", ""));
+  EXPECT_FALSE(SameIgnoringCase("door.sys", "door.sy"));
+  EXPECT_FALSE(SameIgnoringCase("fd", "fd:"));
+  EXPECT_FALSE(SameIgnoringCase("@", "`"));        // one bit apart, but no letters
+  EXPECT_FALSE(SameIgnoringCase("\x82", "\x90"));  // CP437 e acute and E acute
+}
 
 TEST_F(FilesInTempDir, ExactNameWins) {
   Touch("DOOR.SYS");

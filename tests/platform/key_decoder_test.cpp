@@ -1,3 +1,5 @@
+// The key decoder on every sequence of its table, and on the ones it must drop.
+
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The real machine on a pseudo-terminal: modes, keys, signals and the shell.
+
 #include "platform/real_machine.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The screen copy against what a terminal does with the same bytes.
+
 #include "platform/screen.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The serial kit over the fake link: opens, reads on the fake clock, writes and the carrier.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +114,33 @@ TEST_F(KitTest, FlushDiscardsOnlyWhatHasArrived) {
   EXPECT_EQ(SerialByteWaiting(), 0);
   machine.Advance(3);
   EXPECT_EQ(ReadAll(), "new");
+}
+
+TEST_F(KitTest, AUtf8CallerGetsGlyphsAndTypesCp437) {
+  Open();
+  SerialSetUtf8(true);
+  SerialWriteString("\x1b[4;45f\x06 \xdb\r\n");
+  EXPECT_EQ(link.state->sent, "\x1b[4;45f♠ █\r\n");
+  // A character split between two arrivals is read once whole.
+  link.Type("n\xc3");
+  link.Type("\xa9\xe2\x82\xac!", machine.Clock() + 1);
+  EXPECT_EQ(ReadAll(), "n");
+  machine.Advance(1);
+  EXPECT_EQ(ReadAll(), "\x82!");
+  // It stays UTF-8 across the close and reopen of a port refresh; a flush drops a character
+  // begun.
+  SerialClose();
+  Open();
+  link.Type("\xc3");
+  EXPECT_EQ(ReadAll(), "");
+  SerialFlushInput();
+  link.Type("\xa9x");
+  EXPECT_EQ(ReadAll(), "x");
+  SerialWriteString("\x03");
+  EXPECT_EQ(link.state->sent.substr(link.state->sent.size() - 3), "♥");
+  SerialSetUtf8(false);
+  SerialWriteString("\x03");
+  EXPECT_EQ(link.state->sent.back(), '\x03');
 }
 
 TEST_F(KitTest, WritesAreRecordedUntilTheCarrierDrops) {

@@ -1,3 +1,5 @@
+// The real links over pseudo-terminals, sockets and pipes: modes, carrier, telnet and stdio.
+
 #include "serial/links.h"
 
 #include <arpa/inet.h>
@@ -89,6 +91,7 @@ class LinkTest : public ::testing::Test {
     SerialClose();
     SerialSetLinkOpener(nullptr);
     SerialSetLinkName("");
+    SerialSetUtf8(false);
     RestoreStdioTerminal();
     for (const int fd : fds_) ::close(fd);
   }

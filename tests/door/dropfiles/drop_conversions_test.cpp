@@ -1,3 +1,6 @@
+// The drop files' conversions: numbers, ports, speed codes, dates, day numbers and record
+// fields.
+
 #include "door/dropfiles/drop_conversions.h"
 
 #include <gtest/gtest.h>
@@ -99,23 +102,23 @@ TEST(DropConversions, NumbersAsTheTextFormatsWriteThem) {
 
 TEST(DropConversions, RecordFieldsAreLittleEndianAndFixedWidth) {
   std::string image(12, '\0');
-  PutInt16(image, 0, -2);
-  PutInt32(image, 2, 0x01020304);
-  PutText(image, 6, 4, "AB");
-  PutText(image, 10, 2, "WXYZ");
+  PutInt16(image, {0, 2}, -2);
+  PutInt32(image, {2, 4}, 0x01020304);
+  PutText(image, {6, 4}, "AB");
+  PutText(image, {10, 2}, "WXYZ");
   EXPECT_EQ(image, std::string("\xFE\xFF\x04\x03\x02\x01"
                                "AB  WX",
                                12));
-  EXPECT_EQ(GetInt16(image, 0), -2);
-  EXPECT_EQ(GetInt32(image, 2), 0x01020304);
-  EXPECT_EQ(GetText(image, 6, 4), "AB  ");
-  PutInt16(image, 0, 34778);  // the low 16 bits of a day number
-  EXPECT_EQ(static_cast<uint16_t>(GetInt16(image, 0)), 34778);
+  EXPECT_EQ(GetInt16(image, {0, 2}), -2);
+  EXPECT_EQ(GetInt32(image, {2, 4}), 0x01020304);
+  EXPECT_EQ(GetText(image, {6, 4}), "AB  ");
+  PutInt16(image, {0, 2}, 34778);  // the low 16 bits of a day number
+  EXPECT_EQ(static_cast<uint16_t>(GetInt16(image, {0, 2})), 34778);
   // Nothing outside the image is read or written.
-  PutInt32(image, 10, -1);
+  PutInt32(image, {10, 4}, -1);
   EXPECT_EQ(image.size(), 12u);
-  EXPECT_EQ(GetText(image, 11, 5), "\xFF");
-  EXPECT_EQ(GetText(image, 20, 5), "");
+  EXPECT_EQ(GetText(image, {11, 5}), "\xFF");
+  EXPECT_EQ(GetText(image, {20, 5}), "");
   EXPECT_EQ(NulCleaned(std::string("\0JOHN\0SMITH\0\0", 13)), "JOHN SMITH");
 }
 

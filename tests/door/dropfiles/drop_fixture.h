@@ -1,3 +1,5 @@
+// The drop-file tests' fixture: a fresh program state in a temporary directory, with the
+// fixture files of tests/data/drop copied in as needed.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The PCBoard readers on the fixture files and on records changed byte by byte.
+
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -94,7 +96,7 @@ TEST_F(PcboardTest, PcboardSysFillsTheRecordFromAllThreeFiles) {
 
 TEST_F(PcboardTest, PcboardSysBytes) {
   struct Case {
-    size_t offset;
+    Field field;
     std::string bytes;
     std::function<void(const CallerRecord&)> check;
   };
@@ -123,14 +125,14 @@ TEST_F(PcboardTest, PcboardSysBytes) {
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
     PcboardVisit(
-        [&](std::string& sys) { sys.replace(test.offset, test.bytes.size(), test.bytes); });
+        [&](std::string& sys) { sys.replace(test.field.offset, test.bytes.size(), test.bytes); });
     ReadPcboardSys();
     test.check(Caller());
   }
 }
 
 TEST_F(PcboardTest, NoConnectSpeedEndsSilently) {
-  PcboardVisit([](std::string& sys) { sys.replace(pcbsys::kConnectSpeed, 5, "     "); });
+  PcboardVisit([](std::string& sys) { sys.replace(pcbsys::kConnectSpeed.offset, 5, "     "); });
   EXPECT_EQ(EndCode([] { ReadPcboardSys(); }), 0);
   EXPECT_EQ(LocalRow(19), std::string(80, ' '));
   EXPECT_FALSE(std::filesystem::exists(Path("HINJO.ERR")));
@@ -199,7 +201,8 @@ TEST_F(PcboardTest, Line78AsksForAnExitOnlyWhenTheBoardDidNot) {
   };
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
-    PcboardVisit([&](std::string& sys) { sys.replace(pcbsys::kExitRequest, 1, test.byte8); });
+    PcboardVisit(
+        [&](std::string& sys) { sys.replace(pcbsys::kExitRequest.offset, 1, test.byte8); });
     SetPcboardDatLine(78, test.line78);
     ReadPcboardSys();
     EXPECT_EQ(Caller().exitRequest, test.exitRequest) << test.line78 << "/" << test.byte8;
@@ -308,7 +311,7 @@ TEST_F(PcboardTest, UsersSysLayoutsByVersion) {
     Caller() = CallerRecord{};
     UsersSysVisit([&](std::string& users) {
       PutInt16(users, userssys::kVersion, test.version);
-      users.replace(userssys::kAliasFlag, 1, test.aliasFlag);
+      users.replace(userssys::kAliasFlag.offset, 1, test.aliasFlag);
       users.resize(test.length);
     });
     ReadUsersSys();

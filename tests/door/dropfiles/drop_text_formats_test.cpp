@@ -1,3 +1,5 @@
+// The text-format readers, field by field, on the fixture files and their variants.
+
 #include <gmock/gmock.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Every reader on drop files cut short at every line or byte: an error report, never garbage.
+
 #include <gtest/gtest.h>
 
 #include "door/dropfiles/read_pcboard.h"

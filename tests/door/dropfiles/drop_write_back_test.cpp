@@ -1,3 +1,5 @@
+// The write-back of each format, byte for byte against the file that was read.
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -227,8 +229,8 @@ class PcboardWriteBackTest : public WriteBackTest {
     }
     Caller().dropFilePath = Path(drop);
   }
-  static std::string WithInt16(std::string image, size_t offset, int value) {
-    PutInt16(image, offset, value);
+  static std::string WithInt16(std::string image, Field field, int value) {
+    PutInt16(image, field, value);
     return image;
   }
 };
@@ -261,9 +263,10 @@ TEST_F(PcboardWriteBackTest, PcboardSysTakesTheSysopsToggles) {
   WritePcboardSys();
   const std::string sys = ReadFile(Path("PCBOARD.SYS"));
   EXPECT_EQ(sys.substr(0, 9), " 0-1 0-1X");
-  EXPECT_EQ(sys.substr(pcbsys::kLanguage, 4), "SPA ");
-  EXPECT_EQ(static_cast<unsigned char>(ReadFile(Path("USERS"))[400 + pcbuser::kSecurityLevel]),
-            110);
+  EXPECT_EQ(sys.substr(pcbsys::kLanguage.offset, 4), "SPA ");
+  EXPECT_EQ(
+      static_cast<unsigned char>(ReadFile(Path("USERS"))[400 + pcbuser::kSecurityLevel.offset]),
+      110);
 }
 
 TEST_F(PcboardWriteBackTest, UserRecordFieldsGoBackInTheirPlaces) {
@@ -278,8 +281,8 @@ TEST_F(PcboardWriteBackTest, UserRecordFieldsGoBackInTheirPlaces) {
   const std::string users = ReadFile(Path("USERS"));
   ASSERT_EQ(users.size(), 1200u);
   const std::string record = users.substr(400, 400);
-  EXPECT_EQ(record.substr(pcbuser::kCity, 24), "A CITY NAME LONGER THAN ");
-  EXPECT_EQ(record.substr(pcbuser::kLastCallDate, 6), "950321");
+  EXPECT_EQ(record.substr(pcbuser::kCity.offset, 24), "A CITY NAME LONGER THAN ");
+  EXPECT_EQ(record.substr(pcbuser::kLastCallDate.offset, 6), "950321");
   EXPECT_EQ(GetByte(record, pcbuser::kPageLength), 255);
   EXPECT_EQ(GetInt16(record, pcbuser::kTimesOn), 43);
   // The other users' records are untouched.
@@ -325,12 +328,12 @@ TEST_F(PcboardWriteBackTest, UsersSysVisit) {
   SetClock(10, 40);
   WriteUsersSys();
   std::string expected = Fixture("USERS.SYS");
-  expected[userssys::kExitFlag] = 1;
-  expected.replace(userssys::kCallClock, 6, "10:40 ");
+  expected[userssys::kExitFlag.offset] = 1;
+  expected.replace(userssys::kCallClock.offset, 6, "10:40 ");
   PutInt16(expected, userssys::kMinutesToday, 25);
-  expected.replace(userssys::kAlias, 26, "Johnny" + std::string(20, ' '));
+  expected.replace(userssys::kAlias.offset, 26, "Johnny" + std::string(20, ' '));
   EXPECT_EQ(ReadFile(Path("USERS.SYS")), expected);
-  EXPECT_EQ(static_cast<uint16_t>(GetInt16(ReadFile(Path("USERS.SYS")), 222)), 34778);
+  EXPECT_EQ(static_cast<uint16_t>(GetInt16(ReadFile(Path("USERS.SYS")), {222, 2})), 34778);
   EXPECT_EQ(ReadFile(Path("PCBOARD.SYS")),
             WithInt16(WithInt16(Fixture("PCBOARD.SYS"), pcbsys::kMinutesUsed, 25),
                       pcbsys::kMinutesLeft, 35));

@@ -1,0 +1,25 @@
+// A file descriptor that closes itself on every way out: the one RAII wrapper of the programs'
+// file access, kept apart so that every layer above can open files the same way.
+#pragma once
+
+#include <unistd.h>
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  // Hands the descriptor over (to close it and see whether that failed); this one forgets it.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};

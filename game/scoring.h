@@ -1,0 +1,8 @@
+// The points of a discard, on the caller's record and on the panel.
+#pragma once
+
+#include "game/hand_rules.h"
+
+PlayerRecord& CurrentPlayerRecord();
+// Scores the discard just made; true for the 48th, which earns the bonus.
+bool ScoreDiscard(HandState& hand);
