@@ -1,4 +1,5 @@
-// The real transports behind the serial kit, one per kind of HINJO_PORT.
+// The real transports behind the serial kit, one per kind of HINJO_PORT, and the link a board's
+// descriptor number gives.
 #pragma once
 
 #include <memory>

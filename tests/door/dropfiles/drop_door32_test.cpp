@@ -1,3 +1,5 @@
+// DOOR32.SYS as the boards write it: the caller, the time left and the link its lines name.
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
