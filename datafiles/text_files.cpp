@@ -84,6 +84,65 @@ std::string Digits(double value) {
   return text;
 }
 
+constexpr const char* kTemporaryMark = ".tmp";
+
+std::string DirectoryPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Writes the content under a temporary name beside the path ("." name ".tmp" pid "-" n) and
+// returns that name; nothing is left behind when it fails.
+std::string WriteTemporary(const std::string& path, std::string_view content, bool sync) {
+  const std::string dir = DirectoryPart(path);
+  const std::string base = path.substr(dir.size());
+  static unsigned counter = 0;
+  std::string temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp.assign(dir).append(".").append(base).append(kTemporaryMark);
+    temp.append(std::to_string(::getpid())).append("-").append(std::to_string(++counter));
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) FailCreate(errno, temp);
+  }
+  if (raw < 0) Fail(EEXIST, "cannot create", temp);
+  Descriptor fd(raw);
+  try {
+    WriteAll(fd.Get(), content, temp);
+    if (sync && ::fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp);
+    if (::close(fd.Release()) != 0) Fail(errno, "cannot write", temp);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  return temp;
+}
+
+void RenameInto(const std::string& temp, const std::string& path) {
+  if (::rename(temp.c_str(), path.c_str()) == 0) return;
+  const int err = errno;
+  ::unlink(temp.c_str());
+  Fail(err, "cannot replace", path);
+}
+
+Descriptor OpenDirectoryOf(const std::string& path) {
+  const std::string dir = DirectoryPart(path);
+  return Descriptor(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The names a rename gave are on disk once the directory is synced; a file system that cannot
+// sync a directory keeps them as it can.
+void SyncDirectoryOf(const std::string& path) {
+  const Descriptor dir = OpenDirectoryOf(path);
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+// One sync of the whole file system brings every file written so far to disk at once.
+void SyncFileSystemOf(const std::string& path) {
+  const Descriptor dir = OpenDirectoryOf(path);
+  if (dir.Get() < 0) Fail(errno, "cannot open the directory of", path);
+  if (::syncfs(dir.Get()) != 0) Fail(errno, "cannot write", path);
+}
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -291,28 +350,43 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
 }
 
 void ReplaceFile(const std::string& path, std::string_view content) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  static unsigned counter = 0;
-  std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) FailCreate(errno, temp);
-  }
-  if (raw < 0) Fail(EEXIST, "cannot create", temp);
-  Descriptor fd(raw);
+  const std::string temp = WriteTemporary(path, content, true);
+  RenameInto(temp, path);
+  SyncDirectoryOf(path);
+}
+
+void ReplaceFiles(const std::vector<FileContent>& files) {
+  std::vector<std::string> temps;
+  size_t renamed = 0;
   try {
-    WriteAll(fd.Get(), content, temp);
-    if (::fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp);
-    if (::close(fd.Release()) != 0) Fail(errno, "cannot write", temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) Fail(errno, "cannot replace", path);
+    for (const FileContent& file : files)
+      temps.push_back(WriteTemporary(file.path, file.content, false));
+    if (files.empty()) return;
+    SyncFileSystemOf(files.front().path);
+    for (; renamed < files.size(); ++renamed) RenameInto(temps[renamed], files[renamed].path);
+    SyncDirectoryOf(files.front().path);
   } catch (...) {
-    ::unlink(temp.c_str());
+    for (size_t i = renamed; i < temps.size(); ++i) ::unlink(temps[i].c_str());
     throw;
   }
+}
+
+std::optional<std::string> TemporaryTarget(std::string_view name) {
+  const size_t tmp = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name.front() != '.' || tmp == std::string_view::npos || tmp < 2) {
+    return std::nullopt;
+  }
+  const std::string_view number = name.substr(tmp + std::strlen(kTemporaryMark));
+  const size_t dash = number.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char ch) { return std::isdigit(ch) != 0; });
+  };
+  if (dash == std::string_view::npos || !digits(number.substr(0, dash)) ||
+      !digits(number.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return std::string(name.substr(1, tmp - 1));
 }
 
 void WriteFileOrFail(const std::string& path, std::string_view content) {

@@ -86,8 +86,22 @@ class ListLine {
 // Joins lines with the line end (CR LF unless told otherwise) after each.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 
-// Replaces a file atomically: writes a temporary file in the same directory and renames it
-// into place, so a crash or a full disk never leaves a truncated file. Raises FileFailure.
+// Replaces a file atomically: writes a temporary file in the same directory, syncs it, renames
+// it into place and syncs the directory, so a crash or a full disk never leaves a truncated
+// file and a later replacement never reaches the disk before this one. Raises FileFailure.
 void ReplaceFile(const std::string& path, std::string_view content);
+
+struct FileContent {
+  std::string path;
+  std::string content;
+};
+// Replaces files of one directory as a set: all are written under temporary names, synced to
+// disk with one sync, then renamed into place in their order and the directory synced. After
+// a crash each file is whole, old or new. Raises FileFailure, leaving no temporary behind.
+void ReplaceFiles(const std::vector<FileContent>& files);
+
+// The name a temporary file of ReplaceFile or ReplaceFiles was to replace ("player.dat" for
+// ".player.dat.tmp123-4"); nullopt for any other name.
+std::optional<std::string> TemporaryTarget(std::string_view name);
 // Writes a file in place (no temporary), raising FileFailure.
 void WriteFileOrFail(const std::string& path, std::string_view content);

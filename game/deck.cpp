@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "datafiles/text_files.h"
 #include "door/clear_area.h"
 #include "door/exit.h"
 #include "door/output.h"
+#include "game/eligibility.h"
 #include "game/player_files.h"
 #include "game/records.h"
 #include "platform/errors.h"
@@ -38,13 +41,28 @@ std::string DealFileName(long long number) {
   return std::to_string(number) + ".crd";
 }
 
-// Last month's set goes, whatever its numbers: every "*.crd" here and nothing else.
-void DeleteDealFiles() {
+long long DealSetSize() {
+  return kMonthDays * static_cast<long long>(Game().handsPerDay);
+}
+
+// A deal that cannot be loaded ends the visit, but not the caller's day.
+[[noreturn]] void DealFailure(int number) {
+  GiveBackTheDay();
+  ReportError(datafile_location::kDealFile, number);
+}
+
+// Every "*.crd" here that is not a file of the set, whatever its number, and nothing else.
+void DeleteOtherDealFiles(long long files) {
   namespace fs = std::filesystem;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
     const std::string name = entry.path().filename().string();
     if (!name.ends_with(".crd") || entry.is_directory(error)) continue;
+    const std::string number = name.substr(0, name.size() - 4);
+    const bool digits = !number.empty() && number.front() != '0' &&
+                        number.find_first_not_of("0123456789") == std::string::npos &&
+                        number.size() <= 6;
+    if (digits && std::stoll(number) <= files) continue;
     fs::remove(entry.path(), error);
   }
 }
@@ -79,14 +97,15 @@ CardLook MakeCardLook(int value) {
   return look;
 }
 
-void GenerateDealSet() {
+// The month's deals in their order, each written only when `wanted` says so, as one set: each
+// file is whole before it has its name, and one sync brings the set to disk.
+void WriteDealFiles(const std::function<bool(const std::string&)>& wanted) {
   std::array<int, kCards + 1> deck{};
   for (int k = 1; k <= kCards; ++k) deck[k] = k;
   std::mt19937 generator = SeededGenerator();
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  DeleteDealFiles();
-  const long long files = kMonthDays * static_cast<long long>(Game().handsPerDay);
-  for (long long f = 1; f <= files; ++f) {
+  std::vector<FileContent> set;
+  for (long long f = 1; f <= DealSetSize(); ++f) {
     // 52 exchanges, each with a partner drawn from the whole deck; the deck carries over.
     for (int i = 1; i <= kCards; ++i) {
       double u = uniform(generator);
@@ -94,8 +113,21 @@ void GenerateDealSet() {
       const int r = static_cast<int>(u * kCards) + 1;
       std::swap(deck[i], deck[r]);
     }
-    ReplaceFile(DealFileName(f), DealFileText(deck));
+    std::string name = DealFileName(f);
+    if (wanted(name)) set.push_back({std::move(name), DealFileText(deck)});
   }
+  ReplaceFiles(set);
+}
+
+void GenerateDealSet() {
+  WriteDealFiles([](const std::string&) { return true; });
+  DeleteOtherDealFiles(DealSetSize());
+}
+
+void CompleteDealSet() {
+  std::error_code error;
+  WriteDealFiles(
+      [&error](const std::string& name) { return !std::filesystem::exists(name, error); });
 }
 
 Deal LoadDeal(int daysPlayed, int hand) {
@@ -103,7 +135,7 @@ Deal LoadDeal(int daysPlayed, int hand) {
       (static_cast<long long>(daysPlayed) - 1) * static_cast<long long>(Game().handsPerDay) + hand;
   DoorPrint("Shuffling...", 13, 0, 1, 0, 10, 55, 0, 0, 0, 0);
   const std::optional<std::string> content = ReadWholeFile(DealFileName(number));
-  if (!content) ReportError(datafile_location::kDealFile, errnum::kFileNotFound);
+  if (!content) DealFailure(errnum::kFileNotFound);
   ItemReader reader(*content);
   std::array<bool, kCards + 1> seen{};
   Deal deal;
@@ -112,9 +144,7 @@ Deal LoadDeal(int daysPlayed, int hand) {
     // A short file, or one whose values are not each card once, would deal garbage.
     const bool card =
         value && *value >= 1 && *value <= kCards && *value == static_cast<int>(*value);
-    if (!card || seen[static_cast<size_t>(*value)]) {
-      ReportError(datafile_location::kDealFile, errnum::kInputPastEnd);
-    }
+    if (!card || seen[static_cast<size_t>(*value)]) DealFailure(errnum::kInputPastEnd);
     seen[static_cast<size_t>(*value)] = true;
     Card& entry = deal.cards[static_cast<size_t>(k / kPiles)][static_cast<size_t>(k % kPiles)];
     entry.value = static_cast<int>(*value);

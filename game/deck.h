@@ -5,7 +5,9 @@
 
 // A card's look, derived from its value 1-52.
 CardLook MakeCardLook(int value);
-// Shuffles and writes the month's deal files.
+// Shuffles and writes the month's deal files as one set; deal files outside it go.
 void GenerateDealSet();
+// Makes the files of the month's set that are missing; those there are stay as they are.
+void CompleteDealSet();
 // The deal of a day's hand, from its file.
 Deal LoadDeal(int daysPlayed, int hand);

@@ -77,8 +77,10 @@ void EnterPlay() {
       CentredNotice("Sorry, You've Already Played Today", 10);
       LeaveGame();
     }
+    game.recordBeforePlay = player;
     player.lastPlayDate = today;
   } else {
+    game.recordBeforePlay.reset();
     game.currentPlayer = AddPlayer(game.table, name, today);
   }
   SavePlayerFile();
@@ -93,6 +95,12 @@ void EnterPlay() {
   DoorPrint(player.name, 15, 0, 0, 0, 5, 11, 0, 0, 0, 0);
   DoorPrint(NumberText(player.monthScore), 14, 0, 0, 0, 9, 19, 0, 0, 0, 0);
   PlayDays();
+}
+
+void GiveBackTheDay() {
+  const GameState& game = Game();
+  if (game.currentPlayer == 0) return;
+  MergeCallerRecord(StoredName(CurrentPlayerRecord().name), game.recordBeforePlay);
 }
 
 void PlayDays() {

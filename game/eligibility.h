@@ -8,3 +8,6 @@
 [[noreturn]] void PlayDays();
 // The length of today's month.
 int DaysInMonth();
+// Puts the caller's record back as it was when play was entered, so that a visit the door
+// had to end before any play counted does not use up the caller's day.
+void GiveBackTheDay();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "datafiles/text_files.h"
 #include "door/file_display.h"
@@ -48,21 +50,47 @@ LastWinner MonthWinner() {
   return {StoredName(*name), static_cast<float>(*score)};
 }
 
+// What a crash in the middle of the door's own atomic writes of the month's files left. Only
+// called under the lock, while no other node writes them.
+void RemoveLeftoverTemporaries() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    const std::optional<std::string> target = TemporaryTarget(entry.path().filename().string());
+    if (!target) continue;
+    if (*target == "player.dat" || *target == "hiscore.dat" || target->ends_with(".crd")) {
+      fs::remove(entry.path(), error);
+    }
+  }
+}
+
+// Today belongs to the month the file was started in; a month of another year is another month.
+bool InFilesMonth(const std::string& fileDate, const std::string& today) {
+  if (today == fileDate) return true;
+  return MonthOf(fileDate) == MonthOf(today) && YearOf(fileDate) == YearOf(today);
+}
+
 }  // namespace
 
 void CheckMonthlyMaintenance() {
-  const std::string today = TodayText();
-  const std::string& fileDate = Game().table.fileDate;
-  if (today == fileDate) return;
-  // A month of another year is another month.
-  if (MonthOf(fileDate) == MonthOf(today) && YearOf(fileDate) == YearOf(today)) return;
+  const FileLock lock = LockMonthFiles();
+  RemoveLeftoverTemporaries();
+  // Another node may have started the month since this one read the header.
+  ReadPlayerHeader();
+  if (InFilesMonth(Game().table.fileDate, TodayText())) {
+    CompleteDealSet();
+    return;
+  }
   MonthlyMaintenance();
 }
 
+// player.dat is written last: until it holds the new month, a crash leaves the old month to be
+// closed again by the next start; from then on the new deal set and winner are on disk.
 void MonthlyMaintenance() {
   DoorCls(0);
   DoorPrint("Running Monthly Maintenance...", 14, 0, 1, 0, 2, 2, 0, 0, 0, 0);
   const LastWinner winner = MonthWinner();
+  GenerateDealSet();
   ReplaceFile("hiscore.dat", JoinLines({ListLine().Text(winner.name).Number(winner.score).Line()}));
   const std::string today = TodayText();
   ReplaceFile("player.dat", JoinLines({today, LineFormNumber(0)}));
@@ -70,7 +98,6 @@ void MonthlyMaintenance() {
   table.fileDate = today;
   table.count = 0;
   table.records.clear();
-  GenerateDealSet();
 }
 
 void ShowScores() {

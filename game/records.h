@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct GameState {
   PlayerTable table;
   LastWinner winner;
   int currentPlayer = 0;  // 1-based position of the caller's record; 0 before play
+  // The caller's record as it was when play was entered; none for a new player.
+  std::optional<PlayerRecord> recordBeforePlay;
   float visitPoints = 0;
   int monthDays = 31;  // the month's length, worked out when play is entered
 };

@@ -119,6 +119,7 @@ void FakeMachine::Sleep(int ms) {
   if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
   totalSlept += static_cast<double>(until - micros_) / 1e6;
   micros_ = until;
+  if (onSleep) onSleep();
 }
 
 bool FakeMachine::KeyWaiting() {

@@ -45,6 +45,7 @@ class FakeMachine : public Machine {
   void SetEnvironment(const std::string& name, const std::string& value);
   void SetDosMajorVersion(int v) { dosMajor_ = v; }
   std::function<void()> onShell;  // runs while the "shell" runs
+  std::function<void()> onSleep;  // runs after each Sleep, the clock moved on
   int shellRuns = 0;
   double totalSlept = 0;  // seconds spent in Sleep
 

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/work_dir.h"
 
@@ -180,6 +183,53 @@ TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
     EXPECT_EQ(failure.errorNumber, 76);
   }
   EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(FilesTest, ReplaceFilesWritesTheSetAndLeavesNoTemporary) {
+  WriteFileOrFail("1.crd", "old one\r\n");
+  ReplaceFiles({{"1.crd", "one\r\n"}, {"2.crd", "two\r\n"}, {"hiscore.dat", "win\r\n"}});
+  EXPECT_EQ(Slurp("1.crd"), "one\r\n");
+  EXPECT_EQ(Slurp("2.crd"), "two\r\n");
+  EXPECT_EQ(Slurp("hiscore.dat"), "win\r\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"1.crd", "2.crd", "hiscore.dat"}));
+  ReplaceFiles({});
+}
+
+TEST_F(FilesTest, ASetThatFailsHalfWayLeavesWholeFilesAndNoTemporary) {
+  fs::create_directory("2.crd");  // a name that no file can be renamed onto
+  try {
+    ReplaceFiles({{"1.crd", "one\r\n"}, {"2.crd", "two\r\n"}, {"3.crd", "three\r\n"}});
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("2.crd"), std::string::npos);
+  }
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"1.crd", "2.crd"}));
+  EXPECT_EQ(Slurp("1.crd"), "one\r\n");
+}
+
+TEST(TemporaryTarget, OnlyTheNamesOfTheAtomicWrites) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> target;
+  };
+  const std::vector<Case> cases = {
+      {".player.dat.tmp4711-1", "player.dat"},
+      {".93.crd.tmp12-345", "93.crd"},
+      {".a.tmp.tmp1-2", "a.tmp"},
+      {"player.dat", std::nullopt},
+      {"player.dat.tmp1-2", std::nullopt},
+      {".player.dat.tmp", std::nullopt},
+      {".player.dat.tmp12", std::nullopt},
+      {".player.dat.tmp12-", std::nullopt},
+      {".player.dat.tmpx-1", std::nullopt},
+      {".player.dat.tmp1-2x", std::nullopt},
+      {"..tmp1-2", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TemporaryTarget(c.name), c.target) << c.name;
 }
 
 TEST_F(FilesTest, ReadingCutsAtCtrlZAndReportsMissingFiles) {

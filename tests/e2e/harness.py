@@ -362,7 +362,8 @@ class Visit:
         self.process.kill()
         raise AssertionError("tandral did not end within %s s" % timeout)
 
-    def close(self):
+    def stop(self):
+        """Ends the program if it still runs and closes its terminals."""
         if self.process and self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
@@ -371,6 +372,9 @@ class Visit:
                 t.close()
         if self.process and self.process.stderr:
             self.process.stderr.close()
+
+    def close(self):
+        self.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 

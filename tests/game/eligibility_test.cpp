@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/program_state.h"
+#include "game/player_files.h"
 #include "game/records.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
@@ -50,8 +51,10 @@ class EligibilityTest : public PlayFixture {
     table.count = static_cast<float>(table.records.size());
     return table.records.back();
   }
-  // The caller picks "P" and the visit runs to its end.
+  // The caller picks "P" and the visit runs to its end, with the table on disk as it is in
+  // memory.
   void Visit(const std::string& keys) {
+    PutTableOnDisk();
     link.Type(keys);
     try {
       EnterPlay();
@@ -72,12 +75,14 @@ class EligibilityTest : public PlayFixture {
 
 TEST_F(EligibilityTest, ASecondVisitOnTheSameDayIsRefusedAndNothingSaved) {
   Known("Ann Caller", kToday, 700, 4);
+  PutTableOnDisk();
+  const std::string before = ReadFile("player.dat");
   Visit("x");
   const std::string notice = "Sorry, You've Already Played Today";
   const ScreenCopy shown = CallerScreenAfter(notice);
   EXPECT_EQ(shown.Text(10, 23, 34), notice);
   EXPECT_EQ(shown.At(10, 23).attr, 0x0A);
-  EXPECT_FALSE(std::filesystem::exists("player.dat"));
+  EXPECT_EQ(ReadFile("player.dat"), before);
   EXPECT_THAT(Sent(), Not(HasSubstr("TABLE")));
   EXPECT_THAT(Sent(), HasSubstr("Returning To"));
   EXPECT_EQ(Caller1().daysPlayed, 4);
@@ -231,6 +236,49 @@ TEST_F(EligibilityTest, TheEndOfThePlaySavesTheDaysAndPoints) {
   Visit(" Dx");  // day 4 plays 4.crd: 2S falls to 3S
   EXPECT_EQ(Game().visitPoints, 10);
   EXPECT_THAT(ReadFile("player.dat"), HasSubstr("\"Ann Caller\",\"12-21-1995\",510,4\r\n"));
+}
+
+TEST_F(EligibilityTest, ADealThatCannotBeLoadedDoesNotCostTheDay) {
+  struct Case {
+    bool known;      // a returning caller with three days played, else a new one
+    int dealNumber;  // the deal of the caller's day
+  };
+  for (const Case c : {Case{true, 4}, Case{false, 1}}) {
+    Game() = GameState{};
+    Game().table.fileDate = "12-01-1995";
+    Game().handsPerDay = 1;
+    Game().makeupDays = 0;
+    Known("Bob Other", "12-21-1995", 900, 5);
+    if (c.known) Known("Ann Caller", "12-20-1995", 500, 3);
+    PutTableOnDisk();
+    const std::string before = ReadFile("player.dat");
+    const std::string deal = std::to_string(c.dealNumber) + ".crd";
+    const std::string content = ReadFile(deal);
+    std::filesystem::remove(deal);
+    std::filesystem::remove("HINJO.ERR");
+    Visit("");
+    EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  53  in Line 230 ")) << c.known;
+    EXPECT_EQ(ReadFile("player.dat"), before) << c.known;
+
+    // Once the sysop has put the deal back, the caller plays that day after all.
+    WriteFile(deal, content);
+    Game() = GameState{};
+    Game().table.fileDate = "12-01-1995";
+    Game().handsPerDay = 1;
+    Game().makeupDays = 0;
+    WriteFile("hiscore.dat", "\"Nobody\",0\r\n");
+    LoadScoreFiles();
+    Sent().clear();
+    Visit("Dx");
+    EXPECT_THAT(Sent(), Not(HasSubstr("Already Played Today"))) << c.known;
+    EXPECT_THAT(ReadFile("player.dat"),
+                HasSubstr(c.known ? "\"Ann Caller\",\"12-21-1995\",500,4\r\n"
+                                  : "\"Ann Caller\",\"12-21-1995\",0,1\r\n"))
+        << c.known;
+    SerialClose();
+    int answer = 0;
+    SerialOpen(1, answer, 0, 0, 0, 3, 0);
+  }
 }
 
 }  // namespace

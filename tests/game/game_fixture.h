@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/work_dir.h"
+#include "datafiles/text_files.h"
 #include "door/program_state.h"
 #include "game/records.h"
 #include "platform/fake_machine.h"
@@ -52,6 +54,20 @@ class GameFixture : public ::testing::Test {
     WriteTestFile(name, content);
   }
   static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
+  // player.dat holding the game's table as it stands in memory, as the saves find it on disk.
+  static void PutTableOnDisk() {
+    const PlayerTable& table = Game().table;
+    std::vector<std::string> lines = {table.fileDate, LineFormNumber(table.count)};
+    for (const PlayerRecord& r : table.records) {
+      lines.push_back(ListLine()
+                          .Text(r.name)
+                          .Text(r.lastPlayDate)
+                          .Number(r.monthScore)
+                          .Number(r.daysPlayed)
+                          .Line());
+    }
+    WriteTestFile("player.dat", JoinLines(lines));
+  }
 
   const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }
   std::string Text(int row, int col, int count) { return Screen().Text(row, col, count); }

@@ -50,7 +50,7 @@ TEST_F(MaintenanceTest, FirstStartAfterTandinitResetsTheMonth) {
   EXPECT_EQ(ReadFile("player.dat"), "12-21-1995\r\n 0 \r\n");
   ExpectNewMonthSet();
   EXPECT_EQ(ReadFile("notes.txt"), "sysop's notes");
-  EXPECT_EQ(Names().size(), 93u + 3u);
+  EXPECT_EQ(Names().size(), 93u + 4u);  // and the lock file
   LoadScoreFiles();
   EXPECT_EQ(Game().table.fileDate, "12-21-1995");
   EXPECT_EQ(Game().table.count, 0);
@@ -72,7 +72,7 @@ TEST_F(MaintenanceTest, OnlyAnotherMonthOrYearResets) {
     month.replace(0, 10, c.fileDate);
     WriteFile("player.dat", month);
     WriteFile("hiscore.dat", "\"Carol\",900\r\n");
-    WriteFile("1.crd", "old deal");
+    for (int n = 1; n <= 93; ++n) WriteFile(std::to_string(n) + ".crd", "old deal");
     Game() = GameState{};
     Game().handsPerDay = 3;
     DoorCls(0);
@@ -86,8 +86,10 @@ TEST_F(MaintenanceTest, OnlyAnotherMonthOrYearResets) {
     } else {
       EXPECT_EQ(ReadFile("player.dat"), month) << c.fileDate;
       EXPECT_EQ(ReadFile("hiscore.dat"), "\"Carol\",900\r\n") << c.fileDate;
-      EXPECT_EQ(ReadFile("1.crd"), "old deal") << c.fileDate;
-      EXPECT_EQ(Names().size(), 3u) << c.fileDate;
+      for (int n = 1; n <= 93; ++n) {
+        EXPECT_EQ(ReadFile(std::to_string(n) + ".crd"), "old deal") << c.fileDate;
+      }
+      EXPECT_EQ(Names().size(), 93u + 3u) << c.fileDate;  // and the lock file
     }
   }
 }
@@ -108,6 +110,7 @@ class ScoreScreenTest : public RecordsFixture {
     WriteFile("score.ans", "\x1b[2J\x1b[1;30HTandral scores\r\n");
     WriteFile("hiscore.dat", kInitialHiscoreDat);
     Game().table.fileDate = "12-01-1995";
+    PutTableOnDisk();
     RemoteCaller();
   }
   // The score screen as the caller saw it during the any-key pause.
@@ -130,6 +133,7 @@ class ScoreScreenTest : public RecordsFixture {
                                       static_cast<float>(i % 4 + 1)});
     }
     Game().table.count = static_cast<float>(n);
+    PutTableOnDisk();
   }
   int Fg(int row, int col) { return shown.At(row, col).attr & 0x0f; }
 };
@@ -164,6 +168,7 @@ TEST_F(ScoreScreenTest, TheTenBestOnRowsTenToNineteen) {
   Players(12);
   Game().table.records[3].name = "Exactly Twenty Chars";   // 20
   Game().table.records[8].name = "Twenty-One Characters";  // 21
+  PutTableOnDisk();
   Show();
   // Saved and sorted first, ties in their earlier order.
   const std::vector<std::string> names = {"Player 5",

@@ -12,10 +12,18 @@ namespace {
 
 class PlayerFilesTest : public RecordsFixture {
  protected:
+  // The table in memory and on disk, as a visit finds it.
   static void Table(const std::vector<PlayerRecord>& records) {
     Game().table.fileDate = "12-01-1995";
     Game().table.records = records;
     Game().table.count = static_cast<float>(records.size());
+    PutTableOnDisk();
+  }
+  // The caller's record in play, as eligibility leaves it.
+  static void Playing(const PlayerRecord& record) {
+    Game().table.records.push_back(record);
+    Game().table.count = static_cast<float>(Game().table.records.size());
+    Game().currentPlayer = static_cast<int>(Game().table.records.size());
   }
   static std::vector<std::string> NamesInOrder() {
     std::vector<std::string> names;
@@ -91,11 +99,13 @@ TEST_F(PlayerFilesTest, SaveSortsHighestFirstAndKeepsTiesInOrder) {
 }
 
 TEST_F(PlayerFilesTest, NamesSurviveASaveAndALoadInTheStoredForm) {
-  Table({{"Smith, John", "12-20-1995", 30, 1},
-         {"Joe \"Ace\" Cool", "12-20-1995", 20, 1},
-         {"Evil\x1b[2J\x07Name", "12-20-1995", 10, 1},
-         {"", "12-20-1995", 0, 1}});
-  SavePlayerFile();
+  Table({{"Smith, John", "12-20-1995", 30, 1}});
+  for (const PlayerRecord& caller : {PlayerRecord{"Joe \"Ace\" Cool", "12-20-1995", 20, 1},
+                                     PlayerRecord{"Evil\x1b[2J\x07Name", "12-20-1995", 10, 1},
+                                     PlayerRecord{"", "12-20-1995", 0, 1}}) {
+    Playing(caller);
+    SavePlayerFile();
+  }
   EXPECT_EQ(ReadFile("player.dat"),
             "12-01-1995\r\n 4 \r\n"
             "\"Smith, John\",\"12-20-1995\",30,1\r\n"

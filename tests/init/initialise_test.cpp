@@ -37,7 +37,8 @@ TEST_F(InitialiseTest, EmptyDirectoryGetsTheThreeFilesByteForByte) {
   EXPECT_EQ(Slurp("hiscore.dat"), kHiscoreDat);
   EXPECT_EQ(fs::file_size("hiscore.dat"), 12u);
   EXPECT_EQ(fs::file_size("x.crd"), 0u);
-  EXPECT_EQ(Names(), (std::set<std::string>{"player.dat", "hiscore.dat", "x.crd"}));
+  // The lock of the month's files, taken for the reset.
+  EXPECT_EQ(Names(), (std::set<std::string>{"player.dat", "hiscore.dat", "x.crd", "tandral.lck"}));
 }
 
 TEST_F(InitialiseTest, LiveInstallationIsStartedOverAndOtherFilesKept) {
@@ -50,7 +51,7 @@ TEST_F(InitialiseTest, LiveInstallationIsStartedOverAndOtherFilesKept) {
   EXPECT_EQ(Slurp("hiscore.dat"), kHiscoreDat);
   EXPECT_EQ(fs::file_size("x.crd"), 0u);
   EXPECT_EQ(Slurp("1.crd"), " 1 \r\n");
-  EXPECT_EQ(Names().size(), 4u);
+  EXPECT_EQ(Names().size(), 5u);  // and the lock file
 }
 
 }  // namespace

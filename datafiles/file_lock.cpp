@@ -1,0 +1,44 @@
+// Taking the lock of the month's files: one non-blocking try at a time, the waiting left to the
+// caller's clock.
+
+#include "datafiles/file_lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "datafiles/text_files.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+  const int err = errno;
+  throw FileFailure(err == ENOENT || err == ENOTDIR ? 76 : 70,
+                    what + " " + path + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+std::optional<FileLock> FileLock::TryTake(const std::string& path) {
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) Fail("cannot open the lock file", path);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (::fcntl(fd.Get(), F_OFD_SETLK, &whole) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return std::nullopt;
+    Fail("cannot lock", path);
+  }
+  return FileLock(std::move(fd));
+}
+
+std::optional<FileLock> TakeFileLock(const std::string& path, const std::function<bool()>& wait) {
+  for (;;) {
+    std::optional<FileLock> lock = FileLock::TryTake(path);
+    if (lock) return lock;
+    if (!wait()) return std::nullopt;
+  }
+}
