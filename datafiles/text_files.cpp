@@ -175,6 +175,12 @@ std::string ReadFileOrFail(const std::string& path) {
   return CutAtCtrlZ(content);
 }
 
+std::string_view LineEndOf(std::string_view content) {
+  const size_t end = content.find('\n');
+  if (end != std::string_view::npos && (end == 0 || content[end - 1] != '\r')) return "\n";
+  return "\r\n";
+}
+
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -334,11 +340,11 @@ ListLine& ListLine::Number(double value) {
   return *this;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
-    content += "\r\n";
+    content += lineEnd;
   }
   return content;
 }

@@ -25,6 +25,9 @@ std::string ReadFileOrFail(const std::string& path);
 
 // Lines split at CR LF (a lone LF also ends a line); the last line's end is optional.
 std::vector<std::string> SplitLines(std::string_view content);
+// The line end a text is written with, as its first line ends: LF for a lone LF, otherwise
+// (CR LF, or no line end at all) CR LF.
+std::string_view LineEndOf(std::string_view content);
 
 std::string TrimBlanks(std::string_view text);  // leading and trailing blanks
 std::string TrimLeft(std::string_view text);
@@ -80,8 +83,8 @@ class ListLine {
   std::string line_;
 };
 
-// Joins lines with CR LF after each.
-std::string JoinLines(const std::vector<std::string>& lines);
+// Joins lines with the line end (CR LF unless told otherwise) after each.
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 
 // Replaces a file atomically: writes a temporary file in the same directory, syncs it, renames
 // it into place and syncs the directory, so a crash or a full disk never leaves a truncated

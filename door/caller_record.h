@@ -142,6 +142,15 @@ struct CallerRecord {
   int32_t usersSysLong232 = 0;
   std::string callInfoLine32;
 
+  // DOOR32.SYS: the comm type and handle of lines 1 and 2, and the caller's link they name
+  // in the words of HINJO_PORT (empty when they name none).
+  int16_t commType = 0;
+  int32_t commHandle = 0;
+  std::string boardLinkName;
+
+  // The line ends of the text drop file read, which its write-back keeps.
+  std::string dropLineEnd = "\r\n";
+
   // The PCBoard record images, kept from reading to write-back.
   std::string pcboardSysImage;  // 128 bytes
   std::string userRecordImage;  // 400 bytes

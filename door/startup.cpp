@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
+#include "door/dropfiles/read_text_formats.h"
 #include "door/exit.h"
 #include "door/input.h"
 #include "door/local_screen.h"
@@ -53,6 +55,51 @@ std::string TakeOption(std::string& text, std::string_view name) {
     text.erase(at, end - at);
   }
   return value;
+}
+
+// The command line in its parts, before any of them is looked up anywhere.
+struct CommandWords {
+  std::string port;
+  std::string charset;
+  std::string configPath;
+  std::string options;  // what follows the configuration path, in capitals
+  bool local = false;
+};
+
+CommandWords SplitCommandLine(const std::vector<std::string>& arguments) {
+  std::string text = JoinArguments(arguments);
+  CommandWords words;
+  // The link and the character set come out first, so that a value such as /dev/ttyUSB0 is
+  // never read as an IRQ or /FD.
+  words.port = TakeOption(text, kPortOption);
+  words.charset = TakeOption(text, kCharsetOption);
+  text = TrimLeft(text);
+  const size_t blank = text.find(' ');
+  words.configPath = TrimBlanks(text.substr(0, blank));
+  // Options are looked for after the configuration path only, so a path such as
+  // /usr/local/bbs/tandral.cfg or /fdoors/... never turns into an option.
+  words.options = blank == std::string::npos ? "" : Upper(text.substr(blank + 1));
+  words.local = Contains(words.options, "LOCAL") || Upper(words.configPath) == "LOCAL";
+  return words;
+}
+
+// The DOOR32.SYS that the configuration names, read before the machine exists: the link its
+// lines name, or "" when the configuration names no DOOR32.SYS or a file cannot be read (the
+// start-up then says what is wrong).
+std::string Door32LinkOfConfiguration(const std::string& configPath,
+                                      const EnvironmentLookup& environment) {
+  const std::optional<std::string> config = ReadWholeFile(FindFileAnyCase(configPath));
+  if (!config) return "";
+  const std::vector<std::string> configLines = SplitLines(*config);
+  if (configLines.empty()) return "";
+  const std::string drop = ExpandDropFilePath(TrimBlanks(configLines[0]), environment);
+  const DropFormat* format = FormatOfName(drop);
+  if (format == nullptr || format->kind != dropkind::kDoor32Sys) return "";
+  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(drop));
+  if (!content) return "";
+  std::vector<std::string> lines = SplitLines(*content);
+  lines.resize(std::max<size_t>(lines.size(), 4));
+  return Door32LinkName(lines[1], lines[3]);
 }
 
 // Leading sign and digits of a text; nothing numeric gives 0.
@@ -137,7 +184,7 @@ void FillLocalVisit() {
   LocalBeep();
   LocalLine("");
   LocalLine("Configuration error!  You must specify the path to one of the following:");
-  LocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+  LocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, USERINFO.DAT,");
   LocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
   DelaySeconds(3);
   throw ProgramEnd{0};
@@ -228,19 +275,13 @@ void OpenCallerPort() {
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  std::string text = JoinArguments(arguments);
+  const CommandWords words = SplitCommandLine(arguments);
+  const std::string& options = words.options;
   CommandLine line;
-  // The link and the character set come out first, so that a value such as /dev/ttyUSB0 is
-  // never read as an IRQ or /FD below.
-  line.port = TakeOption(text, kPortOption);
-  line.charset = TakeOption(text, kCharsetOption);
-  text = TrimLeft(text);
-  const size_t blank = text.find(' ');
-  line.configPath = TrimBlanks(text.substr(0, blank));
-  // Options are looked for after the configuration path only, so a path such as
-  // /usr/local/bbs/tandral.cfg or /fdoors/... never turns into an option.
-  const std::string options = blank == std::string::npos ? "" : Upper(text.substr(blank + 1));
-  line.local = Contains(options, "LOCAL") || Upper(line.configPath) == "LOCAL";
+  line.port = words.port;
+  line.charset = words.charset;
+  line.configPath = words.configPath;
+  line.local = words.local;
   line.fossil = Contains(options, "/FD");
   if (Contains(options, "/") || Contains(options, "*")) {
     line.irqGiven = true;
@@ -257,17 +298,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string CallerLinkName(const std::vector<std::string>& arguments, const char* environmentPort) {
-  std::string text = JoinArguments(arguments);
-  std::string port = TakeOption(text, kPortOption);
+  std::string port = SplitCommandLine(arguments).port;
   if (port.empty() && environmentPort != nullptr) port = environmentPort;
   return port;
+}
+
+std::string LinkBeforeStartup(const std::vector<std::string>& arguments,
+                              const EnvironmentLookup& environment) {
+  const std::string port = environment("HINJO_PORT");
+  std::string named = CallerLinkName(arguments, port.empty() ? nullptr : port.c_str());
+  if (!named.empty()) return named;
+  const CommandWords words = SplitCommandLine(arguments);
+  if (words.local || words.configPath.empty()) return "";
+  return Door32LinkOfConfiguration(words.configPath, environment);
 }
 
 bool LinkIsStandardIo(std::string_view name) {
   return SameIgnoringCase(name, "stdio");
 }
 
-std::string ExpandDropFilePath(const std::string& path) {
+std::string ExpandDropFilePath(const std::string& path, const EnvironmentLookup& environment) {
   static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
                                                               "WCNODEID"};
   std::string expanded = path;
@@ -275,9 +325,14 @@ std::string ExpandDropFilePath(const std::string& path) {
     const std::string marker = "%" + std::string(token) + "%";
     const size_t at = Upper(expanded).find(marker);
     if (at == std::string::npos) continue;
-    expanded.replace(at, marker.size(), TheMachine().Environment(token));
+    expanded.replace(at, marker.size(), environment(token));
   }
   return expanded;
+}
+
+std::string ExpandDropFilePath(const std::string& path) {
+  return ExpandDropFilePath(path,
+                            [](std::string_view name) { return TheMachine().Environment(name); });
 }
 
 void DoorStartup(const std::vector<std::string>& arguments) {
@@ -286,8 +341,7 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   CallerRecord& c = Caller();
   const CommandLine line = ParseCommandLine(arguments);
   SerialSetLinkName(line.port);
-  const std::string linkName =
-      line.port.empty() ? TheMachine().Environment("HINJO_PORT") : line.port;
+  std::string linkName = line.port.empty() ? TheMachine().Environment("HINJO_PORT") : line.port;
   c.callerCharset = CharsetChoice(line.charset);
   if (c.callerCharset < 0)
     c.callerCharset = CharsetChoice(TheMachine().Environment("HINJO_CHARSET"));
@@ -302,6 +356,11 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   } else {
     if (c.configPath.empty()) NoConfiguration();
     ReadConfiguration(c.configPath);
+    // A DOOR32.SYS names the link itself, unless the command line or HINJO_PORT did.
+    if (linkName.empty()) {
+      linkName = c.boardLinkName;
+      SerialSetLinkName(linkName);
+    }
   }
   DeriveFirstName();
   c.localMode = c.connectSpeed == "LOCAL" ? 1 : 0;

@@ -2,6 +2,7 @@
 // its format, and the caller's link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,17 @@ std::string CallerLinkName(const std::vector<std::string>& arguments, const char
 // Whether a link name puts the caller on standard input and output.
 bool LinkIsStandardIo(std::string_view name);
 
+// An environment variable's value, "" when it is not set.
+using EnvironmentLookup = std::function<std::string(std::string_view name)>;
+
+// The caller's link as the program must know it before the machine exists (whether the
+// caller is on standard I/O): CallerLinkName's, otherwise, unless the visit is local, the link
+// that the DOOR32.SYS named by the configuration gives. Reads those files, shows nothing.
+std::string LinkBeforeStartup(const std::vector<std::string>& arguments,
+                              const EnvironmentLookup& environment);
+
 // The first occurrence of each board token (%PCBDRIVE%, %PCBDIR%, %PCBNODE%, %WCNODEID%) in the
-// drop-file path replaced by its environment variable; tokens match in any case, the rest of
-// the path keeps its case.
+// drop-file path replaced by its environment variable (by default the machine's); tokens match
+// in any case, the rest of the path keeps its case.
 std::string ExpandDropFilePath(const std::string& path);
+std::string ExpandDropFilePath(const std::string& path, const EnvironmentLookup& environment);

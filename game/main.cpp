@@ -92,8 +92,11 @@ int main(int argc, char** argv) {
   if (AnswerStandardOption(argc, argv, "tandral", Usage())) return 0;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   RealMachineOptions options;
-  options.stdioIsCallerLink =
-      LinkIsStandardIo(CallerLinkName(arguments, std::getenv("HINJO_PORT")));
+  const auto environment = [](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return std::string(value != nullptr ? value : "");
+  };
+  options.stdioIsCallerLink = LinkIsStandardIo(LinkBeforeStartup(arguments, environment));
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());
   Program().pictureDirectories = PictureDirectories();

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -424,4 +425,22 @@ std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port) {
     return OpenDescriptorLink(DescriptorNumber(*fd), true);
   }
   return nullptr;
+}
+
+std::string LinkNameOfHandle(long handle, bool telnetHandled) {
+  if (handle == -1) return "stdio";
+  if (handle < 0 || handle > INT_MAX || !IsOpen(static_cast<int>(handle))) return "";
+  const int fd = static_cast<int>(handle);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return "";
+  const bool terminal = ::isatty(fd) == 1;
+  if (!terminal && !S_ISSOCK(st.st_mode) && !S_ISFIFO(st.st_mode)) return "";
+  if (fd == STDIN_FILENO || fd == STDOUT_FILENO) return "stdio";
+  const std::string number = std::to_string(fd);
+  if (S_ISSOCK(st.st_mode)) return (telnetHandled ? "fd:" : "telnet:") + number;
+  if (terminal) {
+    std::array<char, 256> name{};
+    if (::ttyname_r(fd, name.data(), name.size()) == 0) return name.data();
+  }
+  return "fd:" + number;
 }

@@ -1,4 +1,5 @@
-// The real transports behind the serial kit, one per kind of HINJO_PORT.
+// The real transports behind the serial kit, one per kind of HINJO_PORT, and the link a board's
+// descriptor number gives.
 #pragma once
 
 #include <memory>
@@ -22,3 +23,9 @@ std::unique_ptr<SerialLink> OpenDescriptorLink(int fd, bool telnet);
 // RestoreStdioTerminal, run at the latest when the program ends.
 std::unique_ptr<SerialLink> OpenStdioLink(int in, int out);
 void RestoreStdioTerminal();
+
+// The link that a board's descriptor number gives, in the words of HINJO_PORT: -1, 0 and 1 are
+// standard input and output; a socket is a telnet link, or taken as it is when the board has
+// handled telnet itself; a terminal is its device; a pipe is taken as it is. Empty when the
+// number is no open socket, terminal or pipe.
+std::string LinkNameOfHandle(long handle, bool telnetHandled);

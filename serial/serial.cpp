@@ -146,3 +146,7 @@ void SerialSetUtf8(bool on) {
 void SerialSetLinkName(std::string name) {
   TheKit().linkName = std::move(name);
 }
+
+const std::string& SerialLinkName() {
+  return TheKit().linkName;
+}

@@ -55,6 +55,7 @@ void SerialSetLinkOpener(SerialLinkOpener opener);
 // The caller's link in the words of HINJO_PORT (stdio, fd:N, telnet:N, a device path). Set from
 // the command line, it is used instead of HINJO_PORT; empty: HINJO_PORT decides.
 void SerialSetLinkName(std::string name);
+const std::string& SerialLinkName();
 
 // The link a name gives; an empty name is COM port `port`, the device /dev/ttyS(port-1).
 std::unique_ptr<SerialLink> OpenNamedLink(std::string_view name, int port);

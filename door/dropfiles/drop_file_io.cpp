@@ -37,20 +37,24 @@ long long RegularFileSize(const std::string& path) {
   return static_cast<long long>(info.st_size);
 }
 
-std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines, bool trim,
-                                       int location) {
+DropText ReadDropText(const std::string& path, size_t maxLines, bool trim, int location) {
   std::string content;
   try {
     content = ReadFileOrFail(path);
   } catch (const FileFailure& failure) {
     throw DoorError(failure.errorNumber, location, failure.what());
   }
-  std::vector<std::string> lines = SplitLines(content);
-  if (maxLines > 0) lines.resize(maxLines);
+  DropText text{SplitLines(content), std::string(LineEndOf(content))};
+  if (maxLines > 0) text.lines.resize(maxLines);
   if (trim) {
-    for (std::string& line : lines) line = TrimBlanks(line);
+    for (std::string& line : text.lines) line = TrimBlanks(line);
   }
-  return lines;
+  return text;
+}
+
+std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines, bool trim,
+                                       int location) {
+  return ReadDropText(path, maxLines, trim, location).lines;
 }
 
 std::string ReadRecord(const std::string& path, size_t length, long number, int location) {
@@ -86,9 +90,10 @@ void WriteRecord(const std::string& path, size_t length, long number, const std:
   }
 }
 
-void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines, int location) {
+void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines,
+                     std::string_view lineEnd, int location) {
   try {
-    ReplaceFile(path, JoinLines(lines));
+    ReplaceFile(path, JoinLines(lines, lineEnd));
   } catch (const FileFailure& failure) {
     throw DoorError(failure.errorNumber, location, failure.what());
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every failure is a DoorError with the program's error number and the caller's location. Paths
@@ -16,7 +17,13 @@ long long RegularFileSize(const std::string& path);
 
 // The lines of a text file (CR LF or LF ends a line, Ctrl-Z ends the file), at most
 // `maxLines` of them and padded with empty lines to exactly that many; each trimmed of
-// blanks when `trim` is set. maxLines 0 takes every line the file has, unpadded.
+// blanks when `trim` is set. maxLines 0 takes every line the file has, unpadded. With them,
+// the line end the file is written back with (see LineEndOf).
+struct DropText {
+  std::vector<std::string> lines;
+  std::string lineEnd;
+};
+DropText ReadDropText(const std::string& path, size_t maxLines, bool trim, int location);
 std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines, bool trim,
                                        int location);
 
@@ -27,6 +34,7 @@ std::string ReadRecord(const std::string& path, size_t length, long number, int 
 void WriteRecord(const std::string& path, size_t length, long number, const std::string& image,
                  int location);
 
-// Writes the lines, each followed by CR LF, into a new file beside `path` and renames it into
-// place, so the old file stays whole until the new one is complete.
-void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines, int location);
+// Writes the lines, each followed by the line end, into a new file beside `path` and renames it
+// into place, so the old file stays whole until the new one is complete.
+void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines,
+                     std::string_view lineEnd, int location);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<DropFormat, 10> kFormats = {{
+constexpr std::array<DropFormat, 11> kFormats = {{
     {"PCBOARD.SYS", NameRule::kEnding, dropkind::kPcboardSys, ReadPcboardSys, WritePcboardSys,
      false, true},
     {"USERS.SYS", NameRule::kEnding, dropkind::kUsersSys, ReadUsersSys, WriteUsersSys, false, true},
@@ -27,6 +27,7 @@ constexpr std::array<DropFormat, 10> kFormats = {{
      WriteUserinfoDat},
     {"GTUSER.BBS", NameRule::kEnding, dropkind::kGtuserBbs, ReadGtuserBbs, nullptr, true},
     {"TRIBBS.SYS", NameRule::kEnding, dropkind::kTribbsSys, ReadTribbsSys, WriteTribbsSys},
+    {"DOOR32.SYS", NameRule::kEnding, dropkind::kDoor32Sys, ReadDoor32Sys, nullptr},
 }};
 
 bool NameMatches(const DropFormat& format, std::string_view name) {

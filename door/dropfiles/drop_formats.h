@@ -18,6 +18,7 @@ constexpr int kSfdoorsDat = 7;
 constexpr int kUserinfoDat = 8;
 constexpr int kGtuserBbs = 9;
 constexpr int kTribbsSys = 10;
+constexpr int kDoor32Sys = 11;
 }  // namespace dropkind
 
 // Where a drop-file failure happened, as the error log names it: each reader's code.
@@ -32,6 +33,7 @@ constexpr int kSfdoorsDat = 120;
 constexpr int kUserinfoDat = 75;
 constexpr int kGtuserBbs = 45;
 constexpr int kTribbsSys = 73;
+constexpr int kDoor32Sys = 32;
 }  // namespace droploc
 
 // How a format is known by its file name, tested in capitals.

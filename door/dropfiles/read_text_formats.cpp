@@ -3,7 +3,10 @@
 #include "door/dropfiles/read_text_formats.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/text_files.h"
@@ -15,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "serial/links.h"
 
 namespace {
 
@@ -22,8 +26,11 @@ namespace {
 class DropLines {
  public:
   DropLines(int location, size_t maxLines, bool trim = true) : location_(location) {
-    CheckDropFile(Caller().dropFilePath, location);
-    lines_ = ReadDropLines(FindFileAnyCase(Caller().dropFilePath), maxLines, trim, location);
+    CallerRecord& c = Caller();
+    CheckDropFile(c.dropFilePath, location);
+    DropText text = ReadDropText(FindFileAnyCase(c.dropFilePath), maxLines, trim, location);
+    lines_ = std::move(text.lines);
+    c.dropLineEnd = std::move(text.lineEnd);
   }
   const std::string& operator[](size_t number) const { return lines_[number - 1]; }
   int16_t Int16(size_t number) const { return Int16Value((*this)[number], location_); }
@@ -67,6 +74,34 @@ size_t BlankFrom(const std::string& line, size_t from) {
 std::string Between(const std::string& line, size_t before, size_t after) {
   if (after <= before) return "";
   return TrimBlanks(Mid(line, before + 1, after - before - 1));
+}
+
+// A number that only says "a lot" beyond what the field holds (a board's unlimited time):
+// held at the nearest value the field can take, from `lowest` up.
+int16_t HeldInt16(std::string_view line, int16_t lowest) {
+  const double value = std::nearbyint(NumberValue(line));
+  return static_cast<int16_t>(std::clamp<double>(value, lowest, INT16_MAX));
+}
+
+// DOOR32.SYS line 10: 0 is ASCII, 1 ANSI, and 2 to 4 (Avatar, RIP, Max Graphics) fall back to
+// ANSI; some boards write the word instead.
+bool Door32Ansi(std::string_view line) {
+  const std::string word = Upper(line);
+  if (word == "ANSI") return true;
+  if (word == "ASCII") return false;
+  const double value = NumberValue(line);
+  return value >= 1 && value <= 4;
+}
+
+// A descriptor number: a whole number with an optional minus sign; nothing else is one.
+std::optional<long> HandleNumber(std::string_view line) {
+  const size_t digits = !line.empty() && line.front() == '-' ? 1 : 0;
+  if (line.size() == digits || line.size() > digits + 9) return std::nullopt;
+  if (!std::all_of(line.begin() + static_cast<long>(digits), line.end(),
+                   [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::stol(std::string(line));
 }
 
 int32_t GtuserLevel(char first) {
@@ -375,6 +410,41 @@ void ReadGtuserBbs() {
   if (passed < 0) passed += 1440;
   c.minutesLeft = ToInt16(minutes - passed, droploc::kGtuserBbs);
   c.localDisplay = -1;
+}
+
+std::string Door32LinkName(std::string_view handleLine, std::string_view boardLine) {
+  const std::optional<long> handle = HandleNumber(TrimBlanks(handleLine));
+  if (!handle) return "";
+  // Synchronet hands over a socket whose telnet it has already handled.
+  const bool telnetHandled = Upper(TrimBlanks(boardLine)).starts_with("SYNCHRONET");
+  return LinkNameOfHandle(*handle, telnetHandled);
+}
+
+void ReadDoor32Sys() {
+  CallerRecord& c = Caller();
+  c.dropFileKind = dropkind::kDoor32Sys;
+  const DropLines line(droploc::kDoor32Sys, 11);
+  c.commType = line.Int16(1);
+  c.commHandle = static_cast<int32_t>(HandleNumber(line[2]).value_or(0));
+  c.baudText = line[3];
+  c.connectSpeed = line[3];
+  c.portSpeed = line[3];
+  c.systemName = line[4];
+  c.userRecordNumber = HeldInt16(line[5], 0);
+  c.fullName = line[6].empty() ? line[7] : line[6];
+  c.alias = line[7];
+  c.securityLevel = line.Int32(8);
+  c.minutesLeft = HeldInt16(line[9], 0);
+  c.graphicsText = line[10];
+  c.ansiEnabled = static_cast<int16_t>(Door32Ansi(line[10]) ? -1 : 0);
+  c.colourEnabled = c.ansiEnabled;
+  c.node = std::max<int16_t>(line.Int16(11), 1);
+  c.localDisplay = -1;
+  c.timesOn = 1;
+  c.lastCallDate = "01-01-80";
+  StartClockNow();
+  c.boardLinkName = Door32LinkName(line[2], line[4]);
+  if (c.boardLinkName.empty() && c.commType == 0) c.connectSpeed = "LOCAL";
 }
 
 void ReadUserinfoVisit() {

@@ -19,7 +19,8 @@
 namespace {
 
 void WriteLines(const std::vector<std::string>& lines, int location) {
-  ReplaceDropFile(FindFileAnyCase(Caller().dropFilePath), lines, location);
+  const CallerRecord& c = Caller();
+  ReplaceDropFile(FindFileAnyCase(c.dropFilePath), lines, c.dropLineEnd, location);
 }
 
 // A value that the record stores as one character must have a character code.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/work_dir.h"
@@ -98,6 +100,15 @@ TEST(SplitLines, CrLfAndLoneLf) {
   EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string>{"a"}));
   EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+}
+
+TEST(LineEnds, TheFirstLineEndIsTheOneWrittenBack) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a\r\nb\r\n", "\r\n"}, {"a\nb\n", "\n"}, {"\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"},
+      {"a\nb\r\n", "\n"},     {"a", "\r\n"},    {"", "\r\n"},
+  };
+  for (const auto& [content, end] : cases) EXPECT_EQ(LineEndOf(content), end) << content;
+  EXPECT_EQ(JoinLines({"a", "", "b"}, "\n"), "a\n\nb\n");
 }
 
 // CP437 letters beyond ASCII (0x82 e acute, 0x84 a umlaut, 0x8E A umlaut, 0x90 E acute) keep

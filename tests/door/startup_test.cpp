@@ -4,9 +4,15 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "door/exit.h"
 #include "door_fixture.h"
 #include "platform/errors.h"
+#include "serial/serial.h"
 
 namespace {
 
@@ -127,7 +133,9 @@ TEST_F(StartupTest, UnknownDropFileNameGivesTheConfigurationError) {
   const std::string screen = LocalScreen();
   EXPECT_THAT(screen, HasSubstr("Configuration error!  You must specify the path to one of the "
                                 "following:"));
-  EXPECT_THAT(screen, HasSubstr("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"));
+  EXPECT_THAT(
+      screen,
+      HasSubstr("USERS.SYS, PCBOARD.SYS, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, USERINFO.DAT,"));
   EXPECT_THAT(screen, HasSubstr("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS"));
   EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
 }
@@ -193,6 +201,78 @@ TEST_F(StartupTest, TheCommandLineNamesTheLinkBeforeTheEnvironment) {
   machine().SetEnvironment("HINJO_PORT", "stdio");
   EXPECT_EQ(Run({"door.cfg", "--port=fd:7", "LOCAL"}), 0);
   EXPECT_EQ(Caller().localMode, 1);
+}
+
+TEST_F(StartupTest, ADoor32SysNamesTheLinkUnlessTheCommandLineOrTheEnvironmentDoes) {
+  WriteFile("door32.sys", Lines({"2", "-1", "115200", "ENiGMA", "7", "Ada Lovelace", "Countess",
+                                 "50", "45", "1", "3"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR32.SYS", "Board", "Grace", "Hopper", "0",
+                               "a.ans", "a.txt", "2", "1"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  const CallerRecord& c = Caller();
+  EXPECT_EQ(c.fullName, "Ada Lovelace");
+  EXPECT_EQ(c.firstName, "Ada");
+  EXPECT_EQ(c.node, 3);
+  EXPECT_EQ(c.localMode, 0);
+  EXPECT_EQ(SerialLinkName(), "stdio");
+  EXPECT_EQ(link.state->opens, 1);
+  EXPECT_EQ(ConfigRemainder(), "0\r\na.ans\r\na.txt\r\n2\r\n1\r\n");
+
+  Caller() = CallerRecord{};
+  machine().SetEnvironment("HINJO_PORT", "fd:9");
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(SerialLinkName(), "");  // the environment's link
+  EXPECT_EQ(Caller().localMode, 0);
+
+  Caller() = CallerRecord{};
+  EXPECT_EQ(Run({"door.cfg", "--port=fd:7"}), 0);
+  EXPECT_EQ(SerialLinkName(), "fd:7");
+  SerialSetLinkName("");
+}
+
+TEST_F(StartupTest, ADoor32SysOfALocalVisitOpensNoLink) {
+  WriteFile("DOOR32.SYS",
+            Lines({"0", "COM1", "0", "Board", "1", "Ada Lovelace", "Ada", "50", "45", "1", "1"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/door32.sys", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(Caller().localMode, 1);
+  EXPECT_EQ(Caller().connectSpeed, "LOCAL");
+  EXPECT_EQ(link.state->opens, 0);
+}
+
+// What the program must know before the machine exists: whether the caller is on standard I/O.
+TEST_F(StartupTest, TheLinkADoor32SysGivesBeforeTheMachineExists) {
+  std::filesystem::create_directory("node1");
+  WriteFile("node1/door32.sys", Lines({"2", "-1", "38400", "B", "1", "A", "A", "1", "1", "1"}));
+  WriteFile("door.cfg", Lines({"%PCBDIR%/DOOR32.SYS", "Board", "Grace", "Hopper"}));
+  WriteFile("doorsys.cfg", Lines({"%PCBDIR%/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  WriteFile("node1/DOOR.SYS", Lines({"COM0:", "0"}));
+  WriteFile("nodrop.cfg", Lines({"/nowhere/DOOR32.SYS", "Board", "Grace", "Hopper"}));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string hinjoPort;
+    std::string pcbdir;
+    std::string link;
+  };
+  const Case cases[] = {
+      {{"door.cfg"}, "", "node1", "stdio"},
+      {{"door.cfg", "LOCAL"}, "", "node1", ""},
+      {{"door.cfg"}, "", "elsewhere", ""},
+      {{"door.cfg"}, "telnet:5", "node1", "telnet:5"},
+      {{"door.cfg", "--port=fd:4"}, "stdio", "node1", "fd:4"},
+      {{"doorsys.cfg"}, "", "node1", ""},
+      {{"nodrop.cfg"}, "", "node1", ""},
+      {{"nothere.cfg"}, "", "node1", ""},
+      {{}, "", "node1", ""},
+  };
+  for (const Case& k : cases) {
+    const auto environment = [&k](std::string_view name) {
+      if (name == "HINJO_PORT") return k.hinjoPort;
+      return name == "PCBDIR" ? k.pcbdir : std::string();
+    };
+    EXPECT_EQ(LinkBeforeStartup(k.arguments, environment), k.link)
+        << (k.arguments.empty() ? "" : k.arguments[0]) << " " << k.hinjoPort << " " << k.pcbdir;
+  }
 }
 
 TEST_F(StartupTest, TheCallersCharacterSet) {

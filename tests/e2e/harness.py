@@ -61,16 +61,69 @@ class BbsStream(pyte.Stream):
     csi = dict(pyte.Stream.csi, s="save_cursor_csi", u="restore_cursor_csi")
 
 
+class TelnetCommands:
+    """Takes telnet commands out of a byte stream, as a telnet client does before its screen;
+    a command split over two reads is kept whole."""
+
+    IAC, SB, SE = 255, 250, 240
+
+    def __init__(self):
+        self.state = "data"
+        self.seen = []  # the commands taken out, as bytes
+
+    def strip(self, data):
+        out = bytearray()
+        for b in data:
+            if self.state == "data":
+                if b == self.IAC:
+                    self.state, self.command = "iac", bytearray([b])
+                else:
+                    out.append(b)
+                continue
+            self.command.append(b)
+            if self.state == "iac":
+                if b == self.IAC:
+                    out.append(b)
+                    self.state = "data"
+                elif 251 <= b <= 254:
+                    self.state = "option"
+                elif b == self.SB:
+                    self.state = "sub"
+                else:
+                    self.end_command()
+            elif self.state == "option":
+                self.end_command()
+            elif self.state == "sub" and b == self.IAC:
+                self.state = "sub-iac"
+            elif self.state == "sub-iac":
+                if b == self.SE:
+                    self.end_command()
+                else:
+                    self.state = "sub"
+        return bytes(out)
+
+    def end_command(self):
+        self.seen.append(bytes(self.command))
+        self.state = "data"
+
+
 class Terminal:
     """The master side of a pseudo-terminal, with a screen that shows what arrived."""
 
-    def __init__(self, answer_dsr=True, encoding="cp437"):
+    def __init__(self, answer_dsr=True, encoding="cp437", fd=None, telnet=False):
+        """With `fd` the caller's end is that descriptor (a socket) instead of a new
+        pseudo-terminal's master; with `telnet` the door's telnet commands are taken out before
+        the screen sees the bytes (raw keeps them)."""
         self.encoding = encoding
         self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.glyphs = GLYPHS if encoding == "cp437" else {}
-        self.master, self.slave = pty.openpty()
-        tty.setraw(self.slave)
-        self.slave_name = os.ttyname(self.slave)
+        if fd is None:
+            self.master, self.slave = pty.openpty()
+            tty.setraw(self.slave)
+            self.slave_name = os.ttyname(self.slave)
+        else:
+            self.master, self.slave, self.slave_name = fd, None, None
+        self.telnet = TelnetCommands() if telnet else None
         self.screen = BbsScreen(answer=self.send)
         self.screen.answer_dsr = answer_dsr
         self.stream = BbsStream(self.screen)
@@ -92,7 +145,10 @@ class Terminal:
         while True:
             terminals = [t for t in [self] + self.partners if not t.closed]
             left = end - time.monotonic()
-            if not terminals or left <= 0:
+            if left <= 0:
+                return
+            if not terminals:
+                time.sleep(left)
                 return
             ready, _, _ = select.select([t.master for t in terminals], [], [], left)
             if not ready:
@@ -110,6 +166,8 @@ class Terminal:
             self.closed = True
             return
         self.raw += data
+        if self.telnet:
+            data = self.telnet.strip(data)
         self.feed(self.decoder.decode(data).translate(self.glyphs))
 
     def feed(self, text):
@@ -168,6 +226,8 @@ class Terminal:
         if not self.closed:
             os.close(self.master)
             self.closed = True
+        if self.slave is None:
+            return
         try:
             os.close(self.slave)
         except OSError:
@@ -181,6 +241,33 @@ DOOR_SYS_LINES = [
     "C:\\PCB\\GEN", "Grace Hopper", "Countess", "02:00", "Y", "Y", "Y", "7", "0", "12/19/95",
     "09:30", "08:15", "10", "0", "120", "450", "Mathematician", "4", "11",
 ]
+
+
+SPADE, HEART, DIAMOND, CLUB = range(4)
+
+
+def card(rank, suit):
+    """rank 0 is the two, 12 the ace."""
+    return rank * 4 + suit + 1
+
+
+def winnable_deal():
+    """Aces first, one on each pile; then three rows of each suit. Rows of spades, hearts and
+    diamonds rise from pile 1 to pile 4 and are discarded left to right; rows of clubs fall and
+    are discarded right to left, so that the ace of clubs on pile 4 shows for the last three."""
+    rows = [[card(12, s) for s in (SPADE, HEART, DIAMOND, CLUB)]]
+    for suit in (SPADE, HEART, DIAMOND):
+        for first in (0, 4, 8):
+            rows.append([card(first + i, suit) for i in range(4)])
+    for first in (8, 4, 0):
+        rows.append([card(first + 3 - i, CLUB) for i in range(4)])
+    values = [v for row in rows for v in row]
+    assert sorted(values) == list(range(1, 53))
+    return values
+
+
+def deal_file(values):
+    return b"".join(b" %d \r\n" % v for v in values)
 
 
 class Visit:

@@ -13,6 +13,7 @@ from harness import BIN, SOURCE, Visit
 PROGRAMS = ["tandral", "rankbul", "tandinit"]
 PICTURES = ["instr.ans", "intro.ans", "menu.ans", "score.ans", "table.ans"]
 PAGES = ["rankbul.1", "tandinit.1", "tandral.1"]
+LAUNCHERS = ["enigma-socket.sh", "talisman.sh", "vision3.sh"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
                 "EXIT STATUS", "EXAMPLES", "SEE ALSO"]
 
@@ -22,7 +23,9 @@ TREE = dict(
     [("share/tandral/" + p, "art/" + p) for p in PICTURES + ["tandral.cfg"]] +
     [("share/man/man1/" + p, "doc/man/" + p) for p in PAGES] +
     [("share/doc/tandral/README", "doc/README.installed"),
-     ("share/doc/tandral/copyright", "doc/copyright")])
+     ("share/doc/tandral/copyright", "doc/copyright"),
+     ("share/doc/tandral/sysop_guide.md", "doc/sysop_guide.md")] +
+    [("share/doc/tandral/launchers/" + l, "doc/launchers/" + l) for l in LAUNCHERS])
 
 
 def files_below(top):
@@ -52,13 +55,12 @@ class Installation(unittest.TestCase):
         shutil.rmtree(self.prefix, ignore_errors=True)
 
     def test_the_installed_tree(self):
-        # The sysop guide is installed beside the README once it is written.
-        found = files_below(self.prefix) - {"share/doc/tandral/sysop_guide.md"}
-        self.assertEqual(found, set(TREE))
+        self.assertEqual(files_below(self.prefix), set(TREE))
         for path, source in TREE.items():
             installed = os.path.join(self.prefix, path)
-            if source is None:
+            if source is None or "/launchers/" in path:
                 self.assertTrue(os.access(installed, os.X_OK), path)
+            if source is None:
                 done = subprocess.run([installed, "--version"], capture_output=True)
                 self.assertTrue(done.stdout.startswith(path[4:].encode() + b" (Tandral) "))
             else:
@@ -130,7 +132,7 @@ class DebianPackage(unittest.TestCase):
                  if not line.startswith("d")}
         # Debian keeps manual pages compressed.
         expected = {p + ".gz" if p.startswith("share/man/") else p for p in TREE}
-        self.assertEqual(files - {"share/doc/tandral/sysop_guide.md"}, expected)
+        self.assertEqual(files, expected)
 
         fields = subprocess.run(["dpkg-deb", "-f", package], check=True,
                                 capture_output=True).stdout.decode()

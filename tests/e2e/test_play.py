@@ -6,34 +6,7 @@ import datetime
 import os
 import unittest
 
-from harness import Visit
-
-SPADE, HEART, DIAMOND, CLUB = range(4)
-
-
-def card(rank, suit):
-    """rank 0 is the two, 12 the ace."""
-    return rank * 4 + suit + 1
-
-
-def winnable_deal():
-    """Aces first, one on each pile; then three rows of each suit. Rows of spades, hearts and
-    diamonds rise from pile 1 to pile 4 and are discarded left to right; rows of clubs fall and
-    are discarded right to left, so that the ace of clubs on pile 4 shows for the last three."""
-    rows = [[card(12, s) for s in (SPADE, HEART, DIAMOND, CLUB)]]
-    for suit in (SPADE, HEART, DIAMOND):
-        for first in (0, 4, 8):
-            rows.append([card(first + i, suit) for i in range(4)])
-    for first in (8, 4, 0):
-        rows.append([card(first + 3 - i, CLUB) for i in range(4)])
-    values = [v for row in rows for v in row]
-    assert sorted(values) == list(range(1, 53))
-    return values
-
-
-def deal_file(values):
-    return b"".join(b" %d \r\n" % v for v in values)
-
+from harness import Visit, deal_file, winnable_deal
 
 # Keys that discard the rows of winnable_deal, starting with the arrow on pile 1.
 RISING_ROW = "\r 6 6 6 6"   # deal, discard piles 1..4, arrow back to pile 1

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +223,63 @@ TEST_F(LinkTest, ANamedLinkWinsOverTheEnvironmentAndLastsAcrossTheRefresh) {
   SerialSetLinkName("");
   SerialClose();
   EXPECT_THROW(OpenUart(), DoorError);
+}
+
+// Standard input replaced by another descriptor for the lifetime of the object.
+class StdinAs {
+ public:
+  explicit StdinAs(int fd) : saved_(::dup(STDIN_FILENO)) { ::dup2(fd, STDIN_FILENO); }
+  ~StdinAs() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  StdinAs(const StdinAs&) = delete;
+  StdinAs& operator=(const StdinAs&) = delete;
+
+ private:
+  int saved_;
+};
+
+TEST_F(LinkTest, TheLinkThatABoardsDescriptorNumberGives) {
+  const int socket = Sockets().first;
+  const int terminal = Pty().second;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const int pipe = Keep(ends[0]);
+  Keep(ends[1]);
+  const int null = Keep(::open("/dev/null", O_RDWR));
+  const int closed = ::dup(null);
+  ::close(closed);
+  std::array<char, 256> device{};
+  ASSERT_EQ(::ttyname_r(terminal, device.data(), device.size()), 0);
+  const std::string s = std::to_string(socket);
+  struct Case {
+    long handle;
+    bool telnetHandled;
+    std::string name;
+  };
+  const Case cases[] = {
+      {-1, false, "stdio"},
+      {-2, false, ""},
+      {closed, false, ""},
+      {closed, true, ""},
+      {null, false, ""},
+      {1L << 40, false, ""},
+      {socket, false, "telnet:" + s},
+      {socket, true, "fd:" + s},
+      {terminal, false, device.data()},
+      {pipe, false, "fd:" + std::to_string(pipe)},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(LinkNameOfHandle(k.handle, k.telnetHandled), k.name) << k.handle;
+  }
+  // Standard input as the board left it: the caller when it can carry one.
+  for (const int fd : {socket, terminal, pipe}) {
+    const StdinAs in(fd);
+    EXPECT_EQ(LinkNameOfHandle(0, false), "stdio") << fd;
+  }
+  const StdinAs in(null);
+  EXPECT_EQ(LinkNameOfHandle(0, false), "");
 }
 
 TEST_F(LinkTest, LinksThatCannotOpen) {

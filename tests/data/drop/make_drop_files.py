@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the drop-file fixtures of this folder: one visit of the caller John Smith, node 1,
-in each of the ten formats, plus the PCBoard side files (PCBOARD.DAT and the user file USERS).
+in each of the eleven formats, plus the PCBoard side files (PCBOARD.DAT and the user file USERS).
 
 The files are committed; run this script again only to change them. Text files end their lines
 in CR LF; the binary files are little-endian."""
@@ -198,11 +198,15 @@ TRIBBS_SYS = [
     "04/01/70", "1", "1", "14400", "38400", "N", "Y", "Tandral Test BBS", "Joe Sysop",
 ]
 
+# A local visit: the handle names no descriptor.
+DOOR32_SYS = ["0", "-2", "38400", "Tandral Test BBS", "17", "John Smith", "Johnny", "100", "60",
+              "1", "1"]
+
 
 def main():
     for lines, count in ((DOOR_SYS, 52), (CALLINFO_BBS, 36), (CHAIN_TXT, 29),
                          (DORINFO1_DEF, 13), (SFDOORS_DAT, 32), (USERINFO_DAT, 19),
-                         (TRIBBS_SYS, 18), (pcboard_dat(), 130)):
+                         (TRIBBS_SYS, 18), (DOOR32_SYS, 11), (pcboard_dat(), 130)):
         assert len(lines) == count, (lines[0], len(lines))
     write("PCBOARD.SYS", pcboard_sys())
     write("USERS", users_file())
@@ -216,6 +220,7 @@ def main():
     text("USERINFO.DAT", USERINFO_DAT)
     text("GTUSER.BBS", GTUSER_BBS)
     text("TRIBBS.SYS", TRIBBS_SYS)
+    text("DOOR32.SYS", DOOR32_SYS)
 
 
 if __name__ == "__main__":

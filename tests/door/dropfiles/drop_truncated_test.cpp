@@ -39,6 +39,7 @@ TEST_F(TruncatedTest, TextFormats) {
       {"CHAIN.TXT", ReadChainTxt},     {"DORINFO1.DEF", ReadDorinfoDef},
       {"SFDOORS.DAT", ReadSfdoorsDat}, {"USERINFO.DAT", ReadUserinfoDat},
       {"GTUSER.BBS", ReadGtuserBbs},   {"TRIBBS.SYS", ReadTribbsSys},
+      {"DOOR32.SYS", ReadDoor32Sys},
   };
   for (const Case& test : cases) {
     const std::vector<std::string> cuts = Cuts(Fixture(test.name));
@@ -60,7 +61,7 @@ TEST_F(TruncatedTest, TextFormatsReadShortFilesAsEmptyLines) {
       {"DOOR.SYS", ReadDoorSys},       {"CALLINFO.BBS", ReadCallinfoBbs},
       {"CHAIN.TXT", ReadChainTxt},     {"DORINFO1.DEF", ReadDorinfoDef},
       {"SFDOORS.DAT", ReadSfdoorsDat}, {"USERINFO.DAT", ReadUserinfoDat},
-      {"TRIBBS.SYS", ReadTribbsSys},
+      {"TRIBBS.SYS", ReadTribbsSys},   {"DOOR32.SYS", ReadDoor32Sys},
   };
   for (const Case& test : cases) {
     Caller() = CallerRecord{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/pcboard_layout.h"
@@ -16,6 +17,13 @@
 namespace {
 
 using ::testing::UnorderedElementsAreArray;
+
+struct TextRoundTrip {
+  const char* fixture;
+  void (*read)();
+  void (*write)();
+  std::map<int, std::string> changed;  // line number -> what the write-back puts there
+};
 
 class WriteBackTest : public DropTest {
  protected:
@@ -32,52 +40,80 @@ class WriteBackTest : public DropTest {
     Caller().minutesLeftNow = 35;
     Caller().minutesOnline = 25;
   }
+  // A visit's read, time spent and write-back of the text drop file at `path`; what it wrote.
+  static std::string RoundTrip(const TextRoundTrip& format, const std::string& path) {
+    Caller() = CallerRecord{};
+    Caller().dropFilePath = path;
+    format.read();
+    SpendTime();
+    format.write();
+    return ReadFile(path);
+  }
 };
 
-struct TextRoundTrip {
-  const char* fixture;
-  void (*read)();
-  void (*write)();
-  std::map<int, std::string> changed;  // line number -> what the write-back puts there
+const TextRoundTrip kTextRoundTrips[] = {
+    // DOOR.SYS keeps its dates as MM-DD-YY, so the board's slashes become dashes.
+    {"DOOR.SYS", ReadDoorSys, WriteDoorSys, {{17, "12-20-95"}, {19, "35"}}},
+    {"CALLINFO.BBS", ReadCallinfoBbs, WriteCallinfoBbs, {{5, "35"}, {9, "25"}}},
+    {"DORINFO1.DEF", ReadDorinfoDef, WriteDorinfoDef, {{12, " 35"}}},
+    {"SFDOORS.DAT", ReadSfdoorsDat, WriteSfdoorsDat, {{7, "35"}}},
+    {"TRIBBS.SYS", ReadTribbsSys, WriteTribbsSys, {{7, "35"}}},
 };
+
+std::string WithLoneLf(std::string text) {
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
 
 TEST_F(WriteBackTest, TextFormatsChangeOnlyTheTimeLines) {
-  const TextRoundTrip cases[] = {
-      // DOOR.SYS keeps its dates as MM-DD-YY, so the board's slashes become dashes.
-      {"DOOR.SYS", ReadDoorSys, WriteDoorSys, {{17, "12-20-95"}, {19, "35"}}},
-      {"CALLINFO.BBS", ReadCallinfoBbs, WriteCallinfoBbs, {{5, "35"}, {9, "25"}}},
-      {"DORINFO1.DEF", ReadDorinfoDef, WriteDorinfoDef, {{12, " 35"}}},
-      {"SFDOORS.DAT", ReadSfdoorsDat, WriteSfdoorsDat, {{7, "35"}}},
-      {"TRIBBS.SYS", ReadTribbsSys, WriteTribbsSys, {{7, "35"}}},
-  };
-  for (const TextRoundTrip& test : cases) {
-    Caller() = CallerRecord{};
-    const std::string path = UseDropFile(test.fixture);
-    test.read();
-    SpendTime();
-    test.write();
+  for (const TextRoundTrip& test : kTextRoundTrips) {
+    const std::string path = Copy(test.fixture);
     std::vector<std::string> expected = Lines(Fixture(test.fixture));
     for (const auto& [number, text] : test.changed) expected[number - 1] = text;
-    EXPECT_EQ(ReadFile(path), Join(expected)) << test.fixture;
+    EXPECT_EQ(RoundTrip(test, path), Join(expected)) << test.fixture;
     std::filesystem::remove(path);
     EXPECT_THAT(Names(), ::testing::IsEmpty()) << test.fixture;
   }
 }
 
+// A board that writes LF (native doors on Synchronet, Maximus, Mystic on Unix) gets LF back,
+// and otherwise the very bytes of the CR LF round trip.
+TEST_F(WriteBackTest, TextFormatsGoBackWithTheLineEndsTheyWereReadWith) {
+  for (const TextRoundTrip& test : kTextRoundTrips) {
+    const std::string crlf = Copy(test.fixture);
+    const std::string crlfWritten = RoundTrip(test, crlf);
+    const std::string lf = Path("lf");
+    std::filesystem::create_directory(lf);
+    const std::string path = lf + "/" + test.fixture;
+    WriteFile(path, WithLoneLf(Fixture(test.fixture)));
+    const std::string lfWritten = RoundTrip(test, path);
+    EXPECT_EQ(lfWritten.find('\r'), std::string::npos) << test.fixture;
+    EXPECT_EQ(lfWritten, WithLoneLf(crlfWritten)) << test.fixture;
+    std::filesystem::remove_all(lf);
+    std::filesystem::remove(crlf);
+  }
+}
+
+// USERINFO.DAT goes back with its own line ends; the DOOR.SYS read before it is left alone.
 TEST_F(WriteBackTest, UserinfoDatIsWrittenAndItsDoorSysLeftAlone) {
   Copy("DOOR.SYS");
-  const std::string path = UseDropFile("USERINFO.DAT");
-  Caller().dropFilePath = Path("DOOR.SYS");
-  ReadDoorSys();
-  Caller().dropFilePath = path;
-  ReadUserinfoDat();
-  SpendTime();
-  WriteUserinfoDat();
-  std::vector<std::string> expected = Lines(Fixture("USERINFO.DAT"));
-  expected[7] = "35";
-  EXPECT_EQ(ReadFile(path), Join(expected));
-  EXPECT_EQ(ReadFile(Path("DOOR.SYS")), Fixture("DOOR.SYS"));
-  EXPECT_THAT(Names(), UnorderedElementsAreArray({"DOOR.SYS", "USERINFO.DAT"}));
+  const std::string fixture = Fixture("USERINFO.DAT");
+  for (const bool lf : {false, true}) {
+    const std::string path = Path("USERINFO.DAT");
+    WriteFile(path, lf ? WithLoneLf(fixture) : fixture);
+    Caller() = CallerRecord{};
+    Caller().dropFilePath = Path("DOOR.SYS");
+    ReadDoorSys();
+    Caller().dropFilePath = path;
+    ReadUserinfoDat();
+    SpendTime();
+    WriteUserinfoDat();
+    std::vector<std::string> expected = Lines(fixture);
+    expected[7] = "35";
+    EXPECT_EQ(ReadFile(path), lf ? WithLoneLf(Join(expected)) : Join(expected)) << lf;
+    EXPECT_EQ(ReadFile(Path("DOOR.SYS")), Fixture("DOOR.SYS"));
+    EXPECT_THAT(Names(), UnorderedElementsAreArray({"DOOR.SYS", "USERINFO.DAT"}));
+  }
 }
 
 TEST_F(WriteBackTest, TheFileFoundInAnyCaseIsTheOneRewritten) {

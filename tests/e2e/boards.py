@@ -1,0 +1,277 @@
+"""Today's Linux boards as a door meets them: each board's drop file as that board writes it, its
+way of handing over the caller and its way of ending the door. The door entries come from the
+sysop guide (doc/sysop_guide.md), so a test runs exactly what the guide tells a sysop to paste.
+"""
+
+import datetime
+import fcntl
+import os
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import tempfile
+import termios
+import time
+
+from harness import BIN, Terminal, Visit, deal_file, winnable_deal
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+GUIDE = os.path.join(ROOT, "doc", "sysop_guide.md")
+LAUNCHERS = os.path.join(ROOT, "doc", "launchers")
+DOOR_FOLDER = "/opt/doors/tandral"  # the guide's door folder
+
+REAL_NAME = "Ada Lovelace"
+ALIAS = "Countess"
+MINUTES = 45
+
+
+def recipe(name, part):
+    """The text of the guide's fenced block marked `<!-- recipe: name part -->`."""
+    with open(GUIDE, encoding="utf-8") as f:
+        guide = f.read()
+    found = re.search(r"<!-- recipe: %s %s -->\n```[^\n]*\n(.*?)```" % (
+        re.escape(name), re.escape(part)), guide, re.S)
+    if not found:
+        raise AssertionError("the guide has no %s %s block" % (name, part))
+    return found.group(1)
+
+
+def fields(text):
+    """A field list of the guide: a name, two or more blanks, the value."""
+    pairs = [re.split(r"\s{2,}", line.strip(), maxsplit=1) for line in text.splitlines()
+             if line.strip()]
+    return {name: value for name, value in pairs}
+
+
+def expand(text, tokens):
+    for token, value in tokens.items():
+        text = text.replace(token, str(value))
+    return text
+
+
+def door32_lines(comm, handle, bbs_id, minutes=MINUTES, emulation="1", node=1):
+    return [str(comm), str(handle), "38400", bbs_id, "7", REAL_NAME, ALIAS, "50", str(minutes),
+            emulation, str(node)]
+
+
+def wwiv_door_sys(minutes=MINUTES):
+    """WWIV's 52 lines: the handle on line 10, the real name on line 13 and X on line 14."""
+    return [
+        "COM0:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", REAL_NAME, "London",
+        "555-0100", REAL_NAME, "X", "50", "12", "12/20/25", str(minutes * 60), str(minutes), "GR",
+        "25", "N", "1", "1", "12/31/99", "7", "Z", "0", "0", "0", "9999", "12/10/15",
+        "/home/wwiv/", "/home/wwiv/gfiles/", "SysOp", ALIAS, "00:00", "Y", "Y", "Y", "7", "0",
+        "12/19/25", "09:30", "08:15", "999", "0", "0", "0", "", "0", "0",
+    ]
+
+
+def encoded(lines, end):
+    return b"".join(line.encode("cp437") + end for line in lines)
+
+
+def cooked(fd, rows=25, columns=80):
+    """A terminal as Synchronet leaves it for a standard-I/O door: cooked, echo, icrnl onlcr,
+    istrip; sized like the caller's screen."""
+    iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(fd)
+    iflag |= termios.ICRNL | termios.ISTRIP | termios.IXON
+    oflag |= termios.OPOST | termios.ONLCR
+    lflag |= termios.ECHO | termios.ECHOE | termios.ECHOK | termios.ICANON | termios.ISIG
+    lflag |= termios.IEXTEN
+    cc[termios.VMIN], cc[termios.VTIME] = 1, 0
+    termios.tcsetattr(fd, termios.TCSANOW, [iflag, oflag, cflag, lflag, ispeed, ospeed, cc])
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+
+def tcp_pair():
+    """Two ends of a loopback TCP connection."""
+    with socket.create_server(("127.0.0.1", 0)) as server:
+        near = socket.create_connection(server.getsockname())
+        far, _ = server.accept()
+    return near, far
+
+
+class BoardVisit:
+    """The door's folder (with tandinit's files, the art, a deal that scores and the door's
+    program) beside a folder that stands for the board's own tree."""
+
+    def __init__(self):
+        self.visit = Visit(drop_lines=False, hands=1, makeup=0)
+        self.door = self.visit.dir
+        self.board = tempfile.mkdtemp(prefix="board-")
+        os.symlink(os.path.abspath(os.path.join(BIN, "tandral")),
+                   os.path.join(self.door, "tandral"))
+        today = datetime.date.today().strftime("%m-%d-%Y")
+        self.today = today.encode()
+        with open(os.path.join(self.door, "player.dat"), "wb") as f:
+            f.write(b"%s\r\n 0 \r\n" % self.today)
+        with open(os.path.join(self.door, "1.crd"), "wb") as f:
+            f.write(deal_file(winnable_deal()))
+        self.process = None
+        self.session = False
+        self.caller = None
+        self.terminals = []
+        self.drop = None
+        self.drop_bytes = None
+
+    # The board's tree and the guide's paths.
+
+    def mapped(self, text):
+        """A path or command of the guide with the door's folder and the board's tree moved
+        into the test's folders."""
+        text = text.replace(DOOR_FOLDER, self.door)
+        return re.sub(r"(?<![\w.])/(sbbs|mystic|opt/talisman|tmp/vision3)", self.board + r"/\1",
+                      text)
+
+    def folder(self, path):
+        path = self.mapped(path)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def write_config(self, line1, name="tandral.cfg"):
+        self.visit.config = os.path.join(self.door, name)
+        self.visit.write_config(self.mapped(line1.strip()), hands=1, makeup=0)
+
+    def write_drop(self, folder, name, lines, end):
+        self.drop = os.path.join(self.folder(folder), name)
+        self.drop_bytes = encoded(lines, end)
+        with open(self.drop, "wb") as f:
+            f.write(self.drop_bytes)
+        return self.drop
+
+    def install_launcher(self, name, replace=None):
+        with open(os.path.join(LAUNCHERS, name)) as f:
+            text = f.read()
+        for old, new in (replace or {}).items():
+            self.assert_in(old, text)
+            text = text.replace(old, new)
+        path = os.path.join(self.door, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+        return path
+
+    @staticmethod
+    def assert_in(part, whole):
+        if part not in whole:
+            raise AssertionError("%r not in %r" % (part, whole))
+
+    # The caller's side.
+
+    def pty_caller(self, modes=cooked):
+        self.caller = Terminal()
+        if modes:
+            modes(self.caller.slave)
+        self.terminals.append(self.caller)
+        return self.caller
+
+    def socket_caller(self, near, telnet=False):
+        """The caller at the far end of a socket, which the terminal then owns."""
+        self.caller = Terminal(fd=near.detach(), telnet=telnet)
+        self.terminals.append(self.caller)
+        return self.caller
+
+    def console(self):
+        """A terminal on the door's standard I/O that nobody watches but that is read, so that
+        the door's local screen never stalls."""
+        console = Terminal(answer_dsr=False, encoding="utf-8")
+        self.terminals.append(console)
+        self.caller.partners.append(console)
+        return console
+
+    # Starting the door as the board does.
+
+    def start(self, argv, cwd, stdio=None, inherit=None, ignore=(), session=False,
+              controlling=False, env=None):
+        """argv run in cwd.
+        stdio: a descriptor for 0 and 1 (the door's standard I/O), or None for /dev/null.
+        inherit: {number in the door: a descriptor handed over, closed here}.
+        ignore: the signals the door inherits as ignored.
+        session: a session of its own (with the terminal on 0 as its controlling terminal when
+        `controlling`); otherwise the board's process group."""
+        inherit = dict(inherit or {})
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.board}
+        environment.update(env or {})
+
+        def in_child():
+            for signum in ignore:
+                signal.signal(signum, signal.SIG_IGN)
+            if controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            for number, ours in inherit.items():
+                if number == ours:
+                    os.set_inheritable(number, True)
+                else:
+                    os.dup2(ours, number)
+
+        # The numbers the door gets must exist here for the child to keep them; a number not
+        # in use here is held by a stand-in until the child has its own.
+        stand_ins = []
+        for number in inherit:
+            try:
+                fcntl.fcntl(number, fcntl.F_GETFD)
+            except OSError:
+                stand_in = os.open(os.devnull, os.O_RDONLY)
+                if stand_in != number:
+                    os.dup2(stand_in, number)
+                    os.close(stand_in)
+                stand_ins.append(number)
+        self.session = session
+        stdio = subprocess.DEVNULL if stdio is None else stdio
+        try:
+            self.process = subprocess.Popen(
+                argv, cwd=cwd, env=environment, stdin=stdio, stdout=stdio,
+                stderr=subprocess.PIPE, pass_fds=tuple(inherit), start_new_session=session,
+                restore_signals=False, preexec_fn=in_child)
+        finally:
+            for fd in stand_ins + list(inherit.values()):
+                os.close(fd)
+        return self.process
+
+    # The visit: intro, menu, one hand that scores, the score screen.
+
+    def play_a_hand(self):
+        caller = self.caller
+        caller.pass_intro()
+        caller.send("p")
+        caller.wait_for(" 48", row=15)
+        caller.send("\r ")  # deals the second row; the two of spades goes for 10 points
+        caller.wait_for(" 10", row=9)
+        caller.send("d")
+        caller.wait_for(REAL_NAME, row=10)
+        caller.wait_for("- Any Key -", row=23)
+
+    def ended_within(self, seconds):
+        """The door's exit code when it ends within the time, else None."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            code = self.process.poll()
+            if code is not None:
+                self.caller.pump(0.05)
+                return code
+            self.caller.pump(0.02)
+        return None
+
+    def player_record(self):
+        with open(os.path.join(self.door, "player.dat"), "rb") as f:
+            return f.read().split(b"\r\n")[2]
+
+    def error_log(self):
+        path = os.path.join(self.door, "HINJO.ERR")
+        return open(path, "rb").read() if os.path.exists(path) else b""
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            if self.session:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            else:
+                self.process.kill()
+            self.process.wait()
+        if self.process and self.process.stderr:
+            self.process.stderr.close()
+        for terminal in self.terminals:
+            terminal.close()
+        self.visit.close()
+        shutil.rmtree(self.board, ignore_errors=True)

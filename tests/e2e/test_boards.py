@@ -1,0 +1,259 @@
+"""Each recipe of the sysop guide, run the way its board runs a door: the entry as the guide
+gives it, the board's drop file, the board's way of handing over the caller and of ending the
+door. The caller plays a hand that scores, then the board ends the visit at the score screen;
+the door must end by itself at the board's first step, with exit code 0, the player file holding
+the hand, and the drop file as the board expects it."""
+
+import json
+import os
+import signal
+import socket
+import time
+import tomllib
+import unittest
+
+from boards import (ALIAS, MINUTES, REAL_NAME, BoardVisit, door32_lines, expand, fields,
+                    recipe, tcp_pair, wwiv_door_sys)
+
+# The signals Synchronet starts its doors with ignored.
+SYNCHRONET_IGNORED = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE,
+                      signal.SIGALRM)
+SYNCHRONET_ID = "Synchronet BBS for Linux  Version 3.22a"
+IAC = 0xFF
+
+
+class BoardRecipes(unittest.TestCase):
+    def setUp(self):
+        self.board = BoardVisit()
+
+    def tearDown(self):
+        self.board.close()
+
+    def check_visit_kept(self, code):
+        b = self.board
+        self.assertEqual(code, 0, b.error_log())
+        self.assertEqual(b.player_record(), b'"%s","%s",10,1' % (REAL_NAME.encode(), b.today))
+        self.assertEqual(b.error_log(), b"")
+
+    def check_ended(self, seconds=5, drop_unchanged=True):
+        """The door ends by itself within the time, the hand kept; a DOOR32.SYS is left as the
+        board wrote it."""
+        code = self.board.ended_within(seconds)
+        self.assertIsNotNone(code, "the door did not notice that the caller left")
+        self.check_visit_kept(code)
+        if drop_unchanged:
+            with open(self.board.drop, "rb") as f:
+                self.assertEqual(f.read(), self.board.drop_bytes)
+
+    # Synchronet
+
+    def synchronet_entry(self, io):
+        name = "synchronet-" + io
+        entry = fields(recipe(name, "entry"))
+        self.assertEqual(entry["Native Executable"], "Yes")
+        self.assertEqual(entry["BBS Drop File Type"], "DOOR32.SYS")
+        self.assertEqual(entry["Place Drop File In"], "Node Directory")
+        self.assertEqual(entry["Lowercase Filename"], "No")
+        self.assertEqual(entry["Use Shell"], "No")
+        b = self.board
+        node = b.mapped("/sbbs/node1/")
+        b.write_config(recipe(name, "cfg"), name="node1.cfg")
+        argv = b.mapped(expand(entry["Command Line"], {"%#": 1, "%n": node})).split()
+        env = {"SBBSCTRL": b.mapped("/sbbs/ctrl/"), "SBBSDATA": b.mapped("/sbbs/data/"),
+               "SBBSEXEC": b.mapped("/sbbs/exec/"), "SBBSNODE": node, "SBBSNNUM": "1",
+               "DSZLOG": node + "PROTOCOL.LOG", "TERM": "pc3", "DAY": " 23"}
+        return entry, argv, b.mapped(entry["Start-up Directory"]), env
+
+    def test_synchronet_standard_io(self):
+        entry, argv, cwd, env = self.synchronet_entry("stdio")
+        self.assertEqual(entry["I/O Method"], "Standard")
+        b = self.board
+        b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(0, -1, SYNCHRONET_ID), b"\n")
+        caller = b.pty_caller()
+        b.start(argv, cwd, stdio=caller.slave, ignore=SYNCHRONET_IGNORED, session=True,
+                controlling=True, env=env)
+        b.play_a_hand()
+        # Hang-up: SIGHUP to the door's process, SIGTERM 5 s later, SIGKILL 5 s after that.
+        os.kill(b.process.pid, signal.SIGHUP)
+        self.check_ended()
+        # Nothing of the sysop's console reached the caller.
+        self.assertNotIn(b"HOME=Help", caller.raw)
+
+    def test_synchronet_socket_io(self):
+        entry, argv, cwd, env = self.synchronet_entry("socket")
+        self.assertEqual(entry["I/O Method"], "Socket")
+        b = self.board
+        board_end, door_end = tcp_pair()
+        b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(2, 15, SYNCHRONET_ID), b"\n")
+        caller = b.socket_caller(board_end)
+        b.start(argv, cwd, inherit={15: door_end.detach()}, ignore=SYNCHRONET_IGNORED, env=env)
+        b.play_a_hand()
+        # The board closes the passthru socket once the caller is gone, and only waits.
+        caller.hang_up()
+        self.check_ended()
+        # The board handles telnet: the door sent none of its own.
+        self.assertNotIn(IAC, caller.raw)
+
+    # ENiGMA½
+
+    def test_enigma_socket_mode_connects_back(self):
+        entry = json.loads("{%s}" % recipe("enigma", "entry"))["doorTandral"]
+        config = entry["config"]
+        self.assertEqual(entry["module"], "abracadabra")
+        self.assertEqual(config["io"], "socket")
+        self.assertEqual(config["dropFileType"], "DOOR32")
+        b = self.board
+        b.install_launcher(os.path.basename(config["cmd"]))
+        b.write_config(recipe("enigma", "cfg"))
+        drop_folder = b.folder(b.board + "/drop/node1")
+        b.write_drop(drop_folder, "door32.sys", door32_lines(2, -1, "ENiGMA-BBS", minutes=546),
+                     b"\r\n")
+        server = socket.create_server(("", 0))
+        self.addCleanup(server.close)
+        tokens = {"{srvPort}": server.getsockname()[1], "{dropFileDir}": drop_folder,
+                  "{node}": 1}
+        argv = [b.mapped(config["cmd"])] + [expand(a, tokens) for a in config["args"]]
+        # The door runs under the board's pseudo-terminal, which carries nothing in this mode.
+        pty_side = b.pty_caller(modes=None)
+        b.start(argv, b.mapped(config["cwd"]), stdio=pty_side.slave, session=True,
+                controlling=True, env={"TERM": "xterm"})
+        server.settimeout(10)
+        connection, _ = server.accept()
+        caller = b.socket_caller(connection)
+        caller.partners.append(pty_side)
+        b.play_a_hand()
+        # The caller leaves: the board kills the door's pseudo-terminal.
+        os.kill(b.process.pid, signal.SIGHUP)
+        self.check_ended()
+        os.remove(b.drop)  # as the board does after the door
+
+    # Mystic
+
+    def test_mystic_door32_on_its_pseudo_terminal(self):
+        entry = fields(recipe("mystic", "entry"))
+        self.assertEqual(entry["Command"], "D3")
+        b = self.board
+        b.write_config(recipe("mystic", "cfg"))
+        temp = b.mapped("/mystic/temp1")
+        b.write_drop(temp, "door32.sys", door32_lines(2, 0, "Mystic 1.10"), b"\n")
+        caller = b.pty_caller()
+        command = b.mapped(expand(entry["Data"], {"%P": temp, "%3": 1}))
+        # The door runs through /bin/sh on the terminal that Mystic relays, which is not its
+        # controlling terminal.
+        b.start(["/bin/sh", "-c", command], b.board, stdio=caller.slave, session=True)
+        b.play_a_hand()
+        caller.hang_up()  # the relay ends
+        self.check_ended()
+
+    # WWIV
+
+    def test_wwiv_normal_mode_raw_telnet_socket(self):
+        entry = fields(recipe("wwiv", "entry"))
+        self.assertEqual(entry["Exec Mode"], "Normal")
+        b = self.board
+        b.write_config(recipe("wwiv", "cfg"))
+        temp = b.folder(b.board + "/wwiv/e/1/temp")
+        lines = wwiv_door_sys()
+        b.write_drop(temp, "door.sys", lines, b"\n")
+        with open(os.path.join(temp, "door32.sys"), "wb") as f:  # every launch writes all
+            f.write("\n".join(door32_lines(0, 7, "WWIV", minutes=MINUTES * 60)).encode() + b"\n")
+        board_end, door_end = tcp_pair()
+        caller = b.socket_caller(board_end, telnet=True)
+        command = b.mapped(expand(entry["Filename"], {"%I": temp, "%H": 7, "%N": 1}))
+        b.start(["/bin/bash", "-c", command], b.board, inherit={7: door_end.detach()})
+        # A telnet client: it answers the door's negotiation, ends a line with CR NUL and may
+        # send a command between keys.
+        caller.wait_raw(b"\x1b[6n")
+        caller.send(b"\xff\xfd\x01\xff\xfd\x03")
+        caller.wait_for("- Any Key -", row=22)
+        caller.send(b"\xff\xf1x")
+        caller.wait_for("Instructions")
+        caller.send(b"p\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0")
+        caller.wait_for(" 48", row=15)
+        caller.send(b"\r\x00 ")
+        caller.wait_for(" 10", row=9)
+        caller.send("d")
+        caller.wait_for(REAL_NAME, row=10)
+        caller.wait_for("- Any Key -", row=23)
+        self.assertIn(b"\xff\xfb\x01", caller.raw)  # the door asked for character mode
+        # WWIV does not watch the line in this mode: the caller's connection just ends.
+        caller.hang_up()
+        self.check_ended(drop_unchanged=False)
+        with open(b.drop, "rb") as f:
+            written = f.read()
+        self.assertNotIn(b"\r", written)
+        after = written.split(b"\n")
+        self.assertEqual(len(after), len(lines) + 1)
+        for number, (old, new) in enumerate(zip(lines, after), start=1):
+            if number not in (17, 19):  # the last call's date goes back as MM-DD-YY
+                self.assertEqual(new, old.encode(), "line %d" % number)
+        self.assertIn(int(after[18]), (MINUTES, MINUTES - 1))
+
+    # Maximus NG
+
+    def test_maximus_door32_session_socket_and_sigterm(self):
+        option = tomllib.loads(recipe("maximus", "entry"))["option"][0]
+        self.assertEqual(option["command"], "xtern_door32")
+        b = self.board
+        b.write_config(recipe("maximus", "cfg"))
+        node = b.folder(b.board + "/max/temp/node%02x" % 1)
+        b.write_drop(node, "door32.sys", door32_lines(2, 5, "Maximus NG", emulation="ANSI"),
+                     b"\n")
+        board_end, door_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        caller = b.socket_caller(board_end, telnet=True)
+        command = b.mapped(expand(option["arguments"], {"%n": node}))
+        b.start(["/bin/sh", "-c", command], b.board, inherit={5: door_end.detach()})
+        b.play_a_hand()
+        # Carrier lost: SIGTERM, and SIGKILL 250 ms later.
+        os.kill(b.process.pid, signal.SIGTERM)
+        code = b.ended_within(0.25)
+        if code is None:
+            b.process.kill()
+            code = b.process.wait()
+        self.check_visit_kept(code)
+        with open(b.drop, "rb") as f:
+            self.assertEqual(f.read(), b.drop_bytes)
+
+    # Talisman
+
+    def test_talisman_script_on_standard_io(self):
+        item = tomllib.loads(recipe("talisman", "entry"))["menuitem"][0]
+        self.assertEqual(item["command"], "RUNDOOR")
+        b = self.board
+        b.install_launcher(os.path.basename(item["data"]),
+                           {"/opt/talisman": b.mapped("/opt/talisman")})
+        b.write_config(recipe("talisman", "cfg"))
+        b.write_drop("/opt/talisman/temp/1", "door32.sys", door32_lines(2, 9, "Talisman"),
+                     b"\r\n")
+        caller = b.pty_caller()
+        b.start([b.mapped(item["data"]), "1"], b.board, stdio=caller.slave, session=True,
+                controlling=True)
+        b.play_a_hand()
+        caller.hang_up()
+        self.check_ended()
+
+    # ViSiON/3
+
+    def test_vision3_socket_pair_on_descriptor_3(self):
+        entry = json.loads(recipe("vision3", "entry"))
+        self.assertEqual(entry["io_mode"], "SOCKET")
+        self.assertEqual(entry["dropfile_location"], "node")
+        self.assertFalse(entry["use_shell"])
+        b = self.board
+        b.install_launcher(os.path.basename(entry["commands"][0]))
+        b.write_config(recipe("vision3", "cfg"))
+        node = b.mapped("/tmp/vision3_node1")
+        b.write_drop(node, "DOOR32.SYS", door32_lines(0, 0, "ViSiON/3"), b"\r\n")
+        board_end, door_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+        caller = b.socket_caller(board_end)
+        argv = [b.mapped(expand(part, {"{NODEDIR}": node, "{NODE}": 1}))
+                for part in entry["commands"]]
+        b.start(argv, b.mapped(entry["working_directory"]), inherit={3: door_end.detach()},
+                env={"DOOR_SOCKET_FD": "3"})
+        b.play_a_hand()
+        caller.hang_up()
+        self.check_ended()
+
+
+if __name__ == "__main__":
+    unittest.main()
