@@ -4,7 +4,9 @@ write-back changes it."""
 
 import datetime
 import os
+import re
 import shutil
+import time
 import unittest
 
 from harness import Visit
@@ -65,6 +67,10 @@ class DropFileVisits(unittest.TestCase):
         caller, con = visit.caller, visit.console
         caller.wait_for("- Any Key -", row=22)
         con.wait_for("HOME=Help", row=25)
+        # The bar is drawn field by field: the clock at column 75 comes last.
+        end = time.monotonic() + 10
+        while not re.fullmatch(r"\d\d:\d\d", con.row(25)[74:79]) and time.monotonic() < end:
+            con.pump(0.05)
         top, bottom = con.row(24), con.row(25)
         self.assertTrue(top.startswith("1 ("), top)
         self.assertIn("JOHN SMITH", top.upper())
