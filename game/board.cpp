@@ -5,8 +5,8 @@
 #include <string>
 
 #include "datafiles/text_files.h"
-#include "door/clear_area.h"
-#include "door/output.h"
+#include "door/screen/clear_area.h"
+#include "door/screen/output.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/clear_area.h"
-#include "door/exit.h"
-#include "door/output.h"
+#include "door/screen/clear_area.h"
+#include "door/screen/output.h"
+#include "door/visit/exit.h"
 #include "game/eligibility.h"
 #include "game/player_files.h"
 #include "game/records.h"

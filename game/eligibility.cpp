@@ -6,11 +6,11 @@
 #include <string>
 
 #include "datafiles/text_files.h"
-#include "door/clear_area.h"
-#include "door/file_display.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/program_state.h"
+#include "door/keys/input.h"
+#include "door/screen/clear_area.h"
+#include "door/screen/file_display.h"
+#include "door/screen/output.h"
+#include "door/visit/program_state.h"
 #include "game/maintenance.h"
 #include "game/play.h"
 #include "game/player_files.h"

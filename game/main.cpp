@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "datafiles/standard_options.h"
-#include "door/exit.h"
-#include "door/program_state.h"
-#include "door/startup.h"
+#include "door/visit/exit.h"
+#include "door/visit/program_state.h"
+#include "door/visit/startup.h"
 #include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "datafiles/text_files.h"
-#include "door/file_display.h"
-#include "door/output.h"
+#include "door/screen/file_display.h"
+#include "door/screen/output.h"
 #include "game/deck.h"
 #include "game/player_files.h"
 #include "game/records.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/exit.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/keys/input.h"
+#include "door/screen/output.h"
+#include "door/visit/exit.h"
 #include "game/records.h"
 #include "game/scoring.h"
 #include "platform/errors.h"

@@ -5,7 +5,7 @@
 #include <any>
 #include <cstdio>
 
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 #include "platform/machine.h"
 
 GameState& Game() {

@@ -38,7 +38,7 @@ struct GameState {
   float visitPoints = 0;
   int monthDays = 31;  // the month's length, worked out when play is entered
 };
-// Kept in the program's state (door/program_state.h), so that its reset covers the game too.
+// Kept in the program's state (door/visit/program_state.h), so that its reset covers the game too.
 GameState& Game();
 
 // A card's look (game/deck.h makes it from the card's value).

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/exit.h"
-#include "door/file_display.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/program_state.h"
-#include "door/startup.h"
+#include "door/keys/input.h"
+#include "door/screen/file_display.h"
+#include "door/screen/output.h"
+#include "door/visit/exit.h"
+#include "door/visit/program_state.h"
+#include "door/visit/startup.h"
 #include "game/eligibility.h"
 #include "game/maintenance.h"
 #include "game/play.h"

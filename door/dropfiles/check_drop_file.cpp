@@ -3,9 +3,9 @@
 #include "door/dropfiles/check_drop_file.h"
 
 #include "door/dropfiles/drop_file_io.h"
-#include "door/exit.h"
-#include "door/input.h"
-#include "door/local_screen.h"
+#include "door/keys/input.h"
+#include "door/screen/local_screen.h"
+#include "door/visit/exit.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

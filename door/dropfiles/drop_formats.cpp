@@ -10,7 +10,7 @@
 #include "door/dropfiles/read_pcboard.h"
 #include "door/dropfiles/read_text_formats.h"
 #include "door/dropfiles/write_back.h"
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 
 namespace {
 

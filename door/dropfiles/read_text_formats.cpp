@@ -14,7 +14,7 @@
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"

@@ -11,7 +11,7 @@
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/pcboard_layout.h"
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "door/program_state.h"
-#include "door/time_check.h"
+#include "door/visit/program_state.h"
+#include "door/visit/time_check.h"
 #include "door_fixture.h"
 #include "platform/screen.h"
 #include "serial/serial.h"

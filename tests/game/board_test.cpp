@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/output.h"
+#include "door/screen/output.h"
 #include "game/deck.h"
 #include "play_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 #include "game/player_files.h"
 #include "game/records.h"
 #include "platform/errors.h"

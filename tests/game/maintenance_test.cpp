@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/text_files.h"
-#include "door/output.h"
+#include "door/screen/output.h"
 #include "game/player_files.h"
 #include "game/records.h"
 #include "records_fixture.h"

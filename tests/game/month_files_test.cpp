@@ -14,7 +14,7 @@
 
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
-#include "door/exit.h"
+#include "door/visit/exit.h"
 #include "game/maintenance.h"
 #include "game/player_files.h"
 #include "game/records.h"

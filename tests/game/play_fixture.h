@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/output.h"
+#include "door/screen/output.h"
 #include "game/deck.h"
 #include "game/records.h"
 #include "game_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "door/output.h"
+#include "door/screen/output.h"
 #include "game/board.h"
 #include "game/deck.h"
 #include "game/records.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "door/program_state.h"
+#include "door/visit/program_state.h"
 
 namespace {
 

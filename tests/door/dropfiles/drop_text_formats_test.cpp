@@ -6,8 +6,8 @@
 
 #include "door/dropfiles/read_pcboard.h"
 #include "door/dropfiles/read_text_formats.h"
-#include "door/exit.h"
-#include "door/startup.h"
+#include "door/visit/exit.h"
+#include "door/visit/startup.h"
 #include "drop_fixture.h"
 
 namespace {

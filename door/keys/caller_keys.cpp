@@ -1,0 +1,74 @@
+// The caller's bytes read through the local keyboard's table of sequences, with the short wait
+// that tells a lone Esc from the start of a key, apart from DoorInput's pass.
+
+#include "door/keys/caller_keys.h"
+
+#include "door/visit/program_state.h"
+#include "platform/key_decoder.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+
+namespace {
+
+constexpr int kEsc = 27;
+// How long the rest of a sequence may take to follow its Esc: a terminal sends a key's sequence
+// in one write, a slow modem line still delivers it well within this.
+constexpr int kSequenceWaitMs = 100;
+constexpr int kWaitStepMs = 5;
+
+KeyDecoder& Decoder() {
+  return Program().callerKeys;
+}
+
+// Waits up to `ms` for a byte from the caller; true when one came.
+bool AwaitCallerByte(int ms) {
+  for (int waited = 0; waited < ms; waited += kWaitStepMs) {
+    if (SerialByteWaiting() != 0) return true;
+    TheMachine().Sleep(kWaitStepMs);
+  }
+  return SerialByteWaiting() != 0;
+}
+
+// The key the door reads for a decoded one; 0 for a key dropped.
+int CallerKey(int code) {
+  switch (code) {
+    case key::kLeft:
+      return '4';
+    case key::kRight:
+      return '6';
+    case key::kUp:
+      return '5';
+    case key::kEsc:
+      return kEsc;
+    default:
+      return code < 256 ? code : 0;
+  }
+}
+
+}  // namespace
+
+int ReadCallerKey() {
+  KeyDecoder& decoder = Decoder();
+  for (;;) {
+    while (decoder.HasKey()) {
+      const int key = CallerKey(decoder.NextKey());
+      if (key != 0) return key;
+    }
+    if (SerialByteWaiting() != 0) {
+      const int byte = SerialReadByte();
+      // Only an Esc starts a sequence; other bytes are the caller's as they came (127 too,
+      // which the local keyboard reads as a backspace).
+      if (!decoder.Incomplete() && byte != kEsc) return byte;
+      decoder.Feed(static_cast<unsigned char>(byte));
+      continue;
+    }
+    if (!decoder.Incomplete()) return 0;
+    if (!AwaitCallerByte(kSequenceWaitMs)) decoder.NoMoreBytes();
+  }
+}
+
+void FlushCallerKeys() {
+  KeyDecoder& decoder = Decoder();
+  decoder.NoMoreBytes();
+  while (decoder.HasKey()) decoder.NextKey();
+}

@@ -1,0 +1,173 @@
+// The exit, the error reporter with its messages and HINJO.ERR line, and the trap around the
+// program's body.
+
+#include "door/visit/exit.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <new>
+#include <utility>
+
+#include "datafiles/text_files.h"
+#include "door/dropfiles/drop_formats.h"
+#include "door/keys/input.h"
+#include "door/screen/local_screen.h"
+#include "door/screen/output.h"
+#include "door/screen/screen_save.h"
+#include "door/visit/program_state.h"
+#include "door/visit/startup.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+
+namespace {
+
+// A number in the log: sign place, digits, one trailing blank.
+std::string LogNumber(int value) {
+  return NumberText(value) + " ";
+}
+
+std::string DateAndTime(const char* between) {
+  const LocalTime t = TheMachine().Now();
+  std::array<char, 48> text{};
+  std::snprintf(text.data(), text.size(), "%02d-%02d-%04d%s%02d:%02d:%02d", t.month, t.day, t.year,
+                between, t.hour, t.minute, t.second);
+  return text.data();
+}
+
+// The log must never stop the program from ending, so a failed write is dropped.
+void AppendLog(const std::string& line) {
+  std::ofstream log("HINJO.ERR", std::ios::binary | std::ios::app);
+  log << line << "\r\n";
+}
+
+// Blanks that centre a text for a caller without ANSI; halves go to the even neighbour.
+std::string CentringBlanks(const std::string& widthText) {
+  const std::string cut = widthText.substr(0, 78);
+  const double blanks = std::nearbyint((80.0 - static_cast<double>(cut.size())) / 2.0);
+  return std::string(static_cast<size_t>(blanks), ' ');
+}
+
+void Goodbye() {
+  const CallerRecord& c = Caller();
+  DoorNewLine(1);
+  const std::string thanks = "Thank you for using ^" + c.doorName + "^";
+  if (c.ansiEnabled == -1) {
+    DoorPrint(thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+  } else {
+    DoorPrint(CentringBlanks("Thank YOU FOR USING " + c.doorName) + thanks, 14, 0, 0, 0, 0, 0, 1, 0,
+              0, 1);
+  }
+  DoorNewLine(1);
+  const std::string board = TrimBlanks(c.bbsName);
+  const std::string wait = "Please wait while |" + board + "| reloads.";
+  if (c.ansiEnabled == -1) {
+    DoorPrint(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+  } else {
+    DoorPrint(CentringBlanks("PLEASE WAIT WHILE " + c.bbsName + " RELOADS.") + wait, 11, 0, 0, 0, 0,
+              0, 0, 0, 0, 1);
+  }
+  DoorPrint(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+// Formats without a writer (CHAIN.TXT, GTUSER.BBS) are left as the board wrote them.
+void WriteBack() {
+  const DropFormat* format = FormatOfKind(Caller().dropFileKind);
+  if (format != nullptr) {
+    if (format->write != nullptr) format->write();
+    return;
+  }
+  LocalBeep();
+  LocalClear();
+  ErrorBanner();
+  LocalPrintAt(20, 20, "Error writing System File!!", 15, 0);
+  DelaySeconds(4);
+}
+
+}  // namespace
+
+void DoorExit(std::string_view mode) {
+  CallerRecord& c = Caller();
+  if (CommandLineSaysLocal()) {
+    LocalLine("");
+    LocalLine("Returning you to DOS");
+  } else {
+    if (Upper(mode) == "Y") Goodbye();
+    WriteBack();
+  }
+  if (c.pendingErrorNumber != 0) {
+    AppendLog("Hinjo: ERROR # " + LogNumber(c.pendingErrorNumber) + " AT LINE " +
+              LogNumber(c.pendingErrorLocation) + " ON " + DateAndTime(" AT "));
+  }
+  if (c.localMode == 0) {
+    SerialCarrierEvent(false);
+    SerialClose();
+  }
+  throw ProgramEnd{0};
+}
+
+std::string ErrorMessage(int number) {
+  static constexpr std::array<std::pair<int, const char*>, 31> kMessages = {{
+      {1, "NEXT without FOR"},    {2, "Syntax Error"},           {3, "RETURN without GOSUB"},
+      {4, "Out of DATA"},         {5, "Illegal Function Call"},  {6, "Overflow"},
+      {7, "Out of Memory"},       {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+      {11, "Division by Zero"},   {13, "Type Mismatch"},         {14, "Out of String Space"},
+      {24, "Device Timeout"},     {26, "FOR without NEXT"},      {29, "WHILE without WEND"},
+      {30, "WEND without WHILE"}, {50, "FIELD overflow"},        {52, "Bad File Number"},
+      {53, "File not found"},     {54, "Bad File Mode"},         {55, "File already OPEN"},
+      {57, "Device I/O Error"},   {58, "File Already Exists"},   {61, "Disk Full"},
+      {62, "Input Past End"},     {63, "Bad record number"},     {64, "Bad file name"},
+      {68, "Device unavailable"}, {70, "Permission denied"},     {75, "Path/File access error"},
+      {76, "Path not found"},
+  }};
+  for (const auto& [code, message] : kMessages) {
+    if (code == number) return message;
+  }
+  return "Undefined error";
+}
+
+void ReportError(int location, int number) {
+  const std::string message = ErrorMessage(number);
+  LocalClear();
+  LocalBeep();
+  ErrorBanner();
+  LocalConsole& console = TheMachine().Console();
+  console.GotoXY(20, 20);
+  console.SetColour(28, 0);
+  console.Write(message);
+  console.SetColour(15, 0);
+  console.Write("  Aborting.......\r\n");
+  DelaySecondsOrKey(2);
+  AppendLog("Hinjo: ERROR # " + LogNumber(number) + " in Line" + LogNumber(location) + " ON " +
+            DateAndTime(" AT "));
+  throw ProgramEnd{0};
+}
+
+int RunDoorProgram(const std::function<void()>& body) {
+  // The trap: every unexpected failure ends in the error reporter, which itself ends the
+  // program with a ProgramEnd.
+  auto report = [](int location, int number) {
+    try {
+      ReportError(location, number);
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return 0;
+  };
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  } catch (const DoorError& error) {
+    return report(error.location, error.number);
+  } catch (const FileFailure& failure) {
+    return report(0, failure.errorNumber);
+  } catch (const std::bad_alloc&) {
+    return report(0, 7);
+  } catch (const std::exception&) {
+    return report(0, 0);
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The one instance of the program's state, and its reset.
+
+#include "door/visit/program_state.h"
+
+#include "serial/serial.h"
+
+ProgramState& Program() {
+  static ProgramState state;
+  return state;
+}
+
+CallerRecord& Caller() {
+  return Program().caller;
+}
+
+ScreenCopy& CallerScreen() {
+  return Program().callerScreen;
+}
+
+std::string& ConfigRemainder() {
+  return Program().configRemainder;
+}
+
+bool CommandLineSaysLocal() {
+  return Program().commandLineLocal;
+}
+
+void ResetProgramState() {
+  SerialCarrierEvent(false);
+  SerialSetCarrierHandler(nullptr);
+  SerialClose();
+  SerialSetLinkName("");
+  SerialSetUtf8(false);
+  Program() = ProgramState{};
+}

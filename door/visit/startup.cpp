@@ -1,0 +1,374 @@
+// Start-up in its fixed order: DOS check, state, command line, configuration or local
+// visit, the drop file, the status line and the link.
+
+#include "door/visit/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "datafiles/text_files.h"
+#include "door/dropfiles/drop_formats.h"
+#include "door/dropfiles/read_text_formats.h"
+#include "door/keys/input.h"
+#include "door/screen/local_screen.h"
+#include "door/screen/output.h"
+#include "door/screen/screen_save.h"
+#include "door/screen/status_line.h"
+#include "door/visit/exit.h"
+#include "door/visit/program_state.h"
+#include "door/visit/time_check.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "serial/serial.h"
+
+namespace {
+
+constexpr std::string_view kPortOption = "--PORT=";
+constexpr std::string_view kCharsetOption = "--CHARSET=";
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  return text;
+}
+
+// Takes every word that starts with `name` (in any case) out of the text and gives the value
+// of the last one, in its own case; "" when there is none.
+std::string TakeOption(std::string& text, std::string_view name) {
+  std::string value;
+  size_t at = 0;
+  while ((at = Upper(text).find(name, at)) != std::string::npos) {
+    if (at > 0 && text[at - 1] != ' ') {
+      ++at;
+      continue;
+    }
+    const size_t end = std::min(text.find(' ', at), text.size());
+    value = text.substr(at + name.size(), end - at - name.size());
+    text.erase(at, end - at);
+  }
+  return value;
+}
+
+// The command line in its parts, before any of them is looked up anywhere.
+struct CommandWords {
+  std::string port;
+  std::string charset;
+  std::string configPath;
+  std::string options;  // what follows the configuration path, in capitals
+  bool local = false;
+};
+
+CommandWords SplitCommandLine(const std::vector<std::string>& arguments) {
+  std::string text = JoinArguments(arguments);
+  CommandWords words;
+  // The link and the character set come out first, so that a value such as /dev/ttyUSB0 is
+  // never read as an IRQ or /FD.
+  words.port = TakeOption(text, kPortOption);
+  words.charset = TakeOption(text, kCharsetOption);
+  text = TrimLeft(text);
+  const size_t blank = text.find(' ');
+  words.configPath = TrimBlanks(text.substr(0, blank));
+  // Options are looked for after the configuration path only, so a path such as
+  // /usr/local/bbs/tandral.cfg or /fdoors/... never turns into an option.
+  words.options = blank == std::string::npos ? "" : Upper(text.substr(blank + 1));
+  words.local = Contains(words.options, "LOCAL") || Upper(words.configPath) == "LOCAL";
+  return words;
+}
+
+// The DOOR32.SYS that the configuration names, read before the machine exists: the link its
+// lines name, or "" when the configuration names no DOOR32.SYS or a file cannot be read (the
+// start-up then says what is wrong).
+std::string Door32LinkOfConfiguration(const std::string& configPath,
+                                      const EnvironmentLookup& environment) {
+  const std::optional<std::string> config = ReadWholeFile(FindFileAnyCase(configPath));
+  if (!config) return "";
+  const std::vector<std::string> configLines = SplitLines(*config);
+  if (configLines.empty()) return "";
+  const std::string drop = ExpandDropFilePath(TrimBlanks(configLines[0]), environment);
+  const DropFormat* format = FormatOfName(drop);
+  if (format == nullptr || format->kind != dropkind::kDoor32Sys) return "";
+  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(drop));
+  if (!content) return "";
+  std::vector<std::string> lines = SplitLines(*content);
+  lines.resize(std::max<size_t>(lines.size(), 4));
+  return Door32LinkName(lines[1], lines[3]);
+}
+
+// Leading sign and digits of a text; nothing numeric gives 0.
+long LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 1000000000L) break;
+  }
+  return negative ? -value : value;
+}
+
+// charset::kCp437, kUtf8 or kAuto for a value of --charset or HINJO_CHARSET; -1 for any other.
+int16_t CharsetChoice(std::string_view value) {
+  const std::string upper = Upper(value);
+  if (upper == "CP437") return charset::kCp437;
+  if (upper == "UTF-8" || upper == "UTF8") return charset::kUtf8;
+  if (upper == "AUTO") return charset::kAuto;
+  return -1;
+}
+
+void CheckDosVersion() {
+  if (TheMachine().DosMajorVersion() >= 3) return;
+  LocalBeep();
+  LocalClear();
+  LocalLine("");
+  LocalLine("This program requires the use of DOS 3.x and above!!");
+  LocalBeep();
+  DelaySeconds(3);
+  DoorExit("N");
+}
+
+void InitialiseState() {
+  CallerRecord& c = Caller();
+  const LocalTime t = TheMachine().Now();
+  c.minutesDeducted = 0;
+  c.crlf = "\r\n";
+  c.esc = "\x1b";
+  c.doorStartMinute = static_cast<int16_t>(MinuteOfDay(t));
+  c.lastKeyClock = ClockSeconds();
+  c.cursorRow = 1;
+  c.cursorColumn = 1;
+}
+
+void FillLocalVisit() {
+  CallerRecord& c = Caller();
+  const LocalTime t = TheMachine().Now();
+  c.fullName = "SysOp";
+  c.firstName = "SysOp";
+  c.minutesLeft = 999;
+  c.timesOn = 1;
+  c.bbsName = "Local";
+  c.comPort = 1;
+  c.localMode = 1;
+  c.node = 1;
+  c.localDisplay = -1;
+  c.callStartClock = HoursAndMinutes(t);
+  c.callStartMinute = static_cast<int16_t>(MinuteOfDay(t));
+  std::array<char, 8> date{};
+  std::snprintf(date.data(), date.size(), "%02d%02d%02d", t.month, t.day, t.year % 100);
+  c.lastCallDate = date.data();
+  c.connectSpeed = "LOCAL";
+  c.portSpeed = "LOCAL";
+  c.ansiEnabled = -1;
+  c.colourEnabled = -1;
+}
+
+[[noreturn]] void NoConfiguration() {
+  LocalClear();
+  LocalBeep();
+  ErrorBanner();
+  LocalPrintAt(20, 20, "No Configuration file has been specified!", 15, 0);
+  DelaySeconds(3);
+  throw ProgramEnd{0};
+}
+
+[[noreturn]] void UnknownDropFile() {
+  LocalBeep();
+  LocalLine("");
+  LocalLine("Configuration error!  You must specify the path to one of the following:");
+  LocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, USERINFO.DAT,");
+  LocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  DelaySeconds(3);
+  throw ProgramEnd{0};
+}
+
+std::string Remainder(const std::vector<std::string>& lines, size_t from) {
+  std::string rest;
+  for (size_t i = from; i < lines.size(); ++i) {
+    rest += lines[i];
+    rest += "\r\n";
+  }
+  return rest;
+}
+
+// GTUSER.BBS boards give the port and node on configuration lines 5 and 6.
+size_t ReadGtuserLines(const std::vector<std::string>& lines) {
+  CallerRecord& c = Caller();
+  size_t used = 4;
+  if (lines.size() > 4) {
+    c.comPortText = TrimBlanks(lines[4]);
+    c.comPort = static_cast<int16_t>(LeadingNumber(c.comPortText));
+    used = 5;
+  }
+  if (lines.size() > 5) {
+    c.node = static_cast<int16_t>(LeadingNumber(TrimBlanks(lines[5])));
+    used = 6;
+  }
+  if (c.comPort < 1) c.comPort = 1;
+  if (c.node < 1) c.node = 1;
+  return used;
+}
+
+// Picks the format by the drop file's name and runs its reader; returns the number of
+// configuration lines the door used.
+size_t ReadDropFile(const std::vector<std::string>& lines) {
+  const DropFormat* format = FormatOfName(Caller().dropFilePath);
+  if (format == nullptr) UnknownDropFile();
+  const size_t used = format->portInConfiguration ? ReadGtuserLines(lines) : 4;
+  format->read();
+  return used;
+}
+
+void ReadConfiguration(const std::string& configPath) {
+  CallerRecord& c = Caller();
+  const std::string found = FindFileAnyCase(configPath);
+  const std::optional<std::string> content = ReadWholeFile(found);
+  if (!content) throw DoorError(errnum::kFileNotFound, 0, "configuration file missing");
+  const std::vector<std::string> lines = SplitLines(*content);
+  if (lines.size() < 4) throw DoorError(errnum::kInputPastEnd, 0, "configuration too short");
+  c.dropFilePath = ExpandDropFilePath(TrimBlanks(lines[0]));
+  c.bbsName = TrimBlanks(lines[1]);
+  c.sysopFirstName = TrimBlanks(lines[2]);
+  c.sysopLastName = TrimBlanks(lines[3]);
+  c.sysopName = c.sysopFirstName + " " + c.sysopLastName;
+  const size_t used = ReadDropFile(lines);
+  ConfigRemainder() = Remainder(lines, used);
+}
+
+void DeriveFirstName() {
+  CallerRecord& c = Caller();
+  const size_t blank = c.fullName.find(' ');
+  if (c.firstName.empty() && blank != std::string::npos) c.firstName = c.fullName.substr(0, blank);
+}
+
+void OpenCallerLink() {
+  OpenCallerPort();
+  SerialSetCarrierHandler([] { CarrierLost(); });
+  SerialCarrierEvent(true);
+}
+
+}  // namespace
+
+void OpenCallerPort() {
+  CallerRecord& c = Caller();
+  if (c.useFossil != 1) {
+    int irq = c.irq;
+    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
+    return;
+  }
+  int answer = 0;
+  SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
+  c.fossilStatus = static_cast<int16_t>(answer);
+  if (c.fossilStatus == kFossilSignature) return;
+  DoorCls(0);
+  DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+  DelaySeconds(5);
+  DoorExit("Y");
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  const CommandWords words = SplitCommandLine(arguments);
+  const std::string& options = words.options;
+  CommandLine line;
+  line.port = words.port;
+  line.charset = words.charset;
+  line.configPath = words.configPath;
+  line.local = words.local;
+  line.fossil = Contains(options, "/FD");
+  if (Contains(options, "/") || Contains(options, "*")) {
+    line.irqGiven = true;
+    if (Contains(options, "%IRQ%")) {
+      line.irq = static_cast<int>(LeadingNumber(TheMachine().Environment("IRQ")));
+    } else {
+      const size_t slash = options.find('/');
+      const std::string two =
+          slash == std::string::npos ? options.substr(0, 2) : options.substr(slash + 1, 2);
+      line.irq = static_cast<int>(LeadingNumber(two));
+    }
+  }
+  return line;
+}
+
+std::string CallerLinkName(const std::vector<std::string>& arguments, const char* environmentPort) {
+  std::string port = SplitCommandLine(arguments).port;
+  if (port.empty() && environmentPort != nullptr) port = environmentPort;
+  return port;
+}
+
+std::string LinkBeforeStartup(const std::vector<std::string>& arguments,
+                              const EnvironmentLookup& environment) {
+  const std::string port = environment("HINJO_PORT");
+  std::string named = CallerLinkName(arguments, port.empty() ? nullptr : port.c_str());
+  if (!named.empty()) return named;
+  const CommandWords words = SplitCommandLine(arguments);
+  if (words.local || words.configPath.empty()) return "";
+  return Door32LinkOfConfiguration(words.configPath, environment);
+}
+
+bool LinkIsStandardIo(std::string_view name) {
+  return SameIgnoringCase(name, "stdio");
+}
+
+std::string ExpandDropFilePath(const std::string& path, const EnvironmentLookup& environment) {
+  static constexpr std::array<std::string_view, 4> kTokens = {"PCBDRIVE", "PCBDIR", "PCBNODE",
+                                                              "WCNODEID"};
+  std::string expanded = path;
+  for (const std::string_view token : kTokens) {
+    const std::string marker = "%" + std::string(token) + "%";
+    const size_t at = Upper(expanded).find(marker);
+    if (at == std::string::npos) continue;
+    expanded.replace(at, marker.size(), environment(token));
+  }
+  return expanded;
+}
+
+std::string ExpandDropFilePath(const std::string& path) {
+  return ExpandDropFilePath(path,
+                            [](std::string_view name) { return TheMachine().Environment(name); });
+}
+
+void DoorStartup(const std::vector<std::string>& arguments) {
+  CheckDosVersion();
+  InitialiseState();
+  CallerRecord& c = Caller();
+  const CommandLine line = ParseCommandLine(arguments);
+  SerialSetLinkName(line.port);
+  std::string linkName = line.port.empty() ? TheMachine().Environment("HINJO_PORT") : line.port;
+  c.callerCharset = CharsetChoice(line.charset);
+  if (c.callerCharset < 0)
+    c.callerCharset = CharsetChoice(TheMachine().Environment("HINJO_CHARSET"));
+  if (c.callerCharset < 0) c.callerCharset = charset::kCp437;
+  SerialSetUtf8(c.callerCharset == charset::kUtf8);
+  if (line.irqGiven) c.irq = static_cast<int16_t>(line.irq);
+  if (line.fossil) c.useFossil = 1;
+  c.configPath = line.configPath;
+  Program().commandLineLocal = line.local;
+  if (line.local) {
+    FillLocalVisit();
+  } else {
+    if (c.configPath.empty()) NoConfiguration();
+    ReadConfiguration(c.configPath);
+    // A DOOR32.SYS names the link itself, unless the command line or HINJO_PORT did.
+    if (linkName.empty()) {
+      linkName = c.boardLinkName;
+      SerialSetLinkName(linkName);
+    }
+  }
+  DeriveFirstName();
+  c.localMode = c.connectSpeed == "LOCAL" ? 1 : 0;
+  // A board that hands the caller over on standard I/O or a socket names the link itself;
+  // the drop file then often says COM0 or LOCAL although a caller is there.
+  if (!line.local && !linkName.empty()) c.localMode = 0;
+  StatusLine();
+  c.cursorColumn = static_cast<int16_t>(TheMachine().Console().CursorColumn());
+  c.cursorRow = static_cast<int16_t>(TheMachine().Console().CursorRow());
+  if (c.localMode != 1) OpenCallerLink();
+}

@@ -1,0 +1,361 @@
+// File display paged and animated, where a picture is found, the Enter prompts, and the
+// terminal detection.
+
+#include "door/screen/file_display.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "door/screen/output.h"
+#include "door/visit/program_state.h"
+#include "serial/serial.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+const std::string R = "\x1b[0m";
+const std::string kCls = "\x1b[1;37;40m\x1b[2J\x1b[H";
+
+std::string At(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+}
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(TANDRAL_TEST_DATA) + "/display/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// What a paged line costs on the link.
+std::string Sent(const std::string& line) {
+  return line + std::string(1, '\0') + "\r\n";
+}
+
+int Occurrences(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+class FileDisplayTest : public TerminalFixture {};
+
+TEST_F(FileDisplayTest, PagesEveryTwentyOneLines) {
+  WriteFile("long.txt", NumberedLines(50));
+  link.Type("\r\r");
+  DisplayFile("long.txt", 0, 1);
+  EXPECT_EQ(Occurrences(sent(), "to Exit "), 2);
+  const size_t first = sent().find("to Exit ");
+  const size_t second = sent().find("to Exit ", first + 1);
+  EXPECT_LT(sent().find(Sent("line 21")), first);
+  EXPECT_GT(sent().find(Sent("line 22")), first);
+  EXPECT_LT(sent().find(Sent("line 42")), second);
+  EXPECT_GT(sent().find(Sent("line 43")), second);
+  EXPECT_NE(sent().find(Sent("line 50")), std::string::npos);
+  EXPECT_EQ(sent().substr(sent().size() - Sent("line 50").size()), Sent("line 50"));
+  // Each page starts on a clear screen.
+  EXPECT_EQ(Occurrences(sent(), kCls), 3);
+  EXPECT_EQ(CallerScreen().Text(1, 1, 7), "line 43");
+  EXPECT_EQ(local().Text(1, 1, 7), "line 43");
+  EXPECT_EQ(local().Text(8, 1, 7), "line 50");
+}
+
+TEST_F(FileDisplayTest, EStopsTheDisplay) {
+  for (const char* answer : {"E", "e"}) {
+    sent().clear();
+    WriteFile("long.txt", NumberedLines(50));
+    link.Type(answer);
+    DisplayFile("long.txt", 0, 1);
+    EXPECT_EQ(Occurrences(sent(), "to Exit "), 1) << answer;
+    EXPECT_NE(sent().find(Sent("line 21")), std::string::npos);
+    EXPECT_EQ(sent().find("line 22"), std::string::npos);
+  }
+}
+
+TEST_F(FileDisplayTest, PagedLinesKeepTheirBytes) {
+  // A lone LF stays inside its line, a Ctrl-Z ends the file.
+  WriteFile("pic.ans",
+            "\x1b[1;33mone\r\ntwo\nhalf\r\nthree\x1a"
+            "four\r\n");
+  DisplayFile("pic.ans", 0, 1);
+  EXPECT_EQ(sent(), kCls + Sent("\x1b[1;33mone") + Sent("two\nhalf") + Sent("three"));
+  EXPECT_EQ(Caller().cursorRow, 4);
+  EXPECT_EQ(Caller().cursorColumn, 1);
+}
+
+TEST_F(FileDisplayTest, AnimatedFileGoesInOnePiece) {
+  struct Case {
+    const char* move;
+    bool animated;
+  };
+  const Case cases[] = {{"\x1b[A", true},   {"\x1b[B", true}, {"\x1b[C", true}, {"\x1b[D", true},
+                        {"\x1b[s", true},   {"\x1b[S", true}, {"\x1b[a", true}, {"\x1b[3A", false},
+                        {"\x1b[2J", false}, {"[A", false}};
+  for (const Case& k : cases) {
+    sent().clear();
+    const std::vector<std::string> lines = {"first", "second", std::string("x") + k.move + "y",
+                                            "last"};
+    std::string content;
+    for (const std::string& line : lines) content += line + "\r\n";
+    WriteFile("anim.ans", content);
+    DisplayFile("anim.ans", 0, 1);
+    if (k.animated) {
+      EXPECT_EQ(sent(), kCls + "firstsecondx" + k.move + "ylast" + std::string(1, '\0')) << k.move;
+      EXPECT_EQ(Caller().cursorRow, 4);
+    } else {
+      std::string paged = kCls;
+      for (const std::string& line : lines) paged += Sent(line);
+      EXPECT_EQ(sent(), paged) << k.move;
+    }
+  }
+}
+
+TEST_F(FileDisplayTest, AnimatedPictureFixture) {
+  const std::string picture = Fixture("spinner.ans");
+  ASSERT_FALSE(picture.empty());
+  WriteFile("spinner.ans", picture);
+  DisplayFile("spinner.ans", 0, 1);
+  std::string joined;
+  for (size_t from = 0; from < picture.size();) {
+    const size_t end = picture.find("\r\n", from);
+    joined += picture.substr(from, end - from);
+    from = end + 2;
+  }
+  EXPECT_EQ(sent(), kCls + joined + std::string(1, '\0'));
+  EXPECT_EQ(CallerScreen().Text(2, 10, 5), "Ready");
+}
+
+TEST_F(FileDisplayTest, NameIsTrimmedAndFoundInAnyCase) {
+  WriteFile("PIC.ANS", "hello\r\n");
+  std::string name = "  pic.ans  ";
+  DisplayFile(name, 0, 1);
+  EXPECT_EQ(name, "pic.ans");
+  EXPECT_EQ(sent(), kCls + Sent("hello"));
+}
+
+// The door's directory first, in any case, so a sysop's own copy wins; then each installed
+// picture directory in order, in any case there too. A name with a directory stays there.
+TEST_F(FileDisplayTest, APictureIsTakenFromTheDoorsDirectoryThenTheInstalledOnes) {
+  const std::string first = (dir / "first").string();
+  const std::string second = (dir / "second").string();
+  std::filesystem::create_directories(first + "/art");
+  std::filesystem::create_directories(second);
+  Program().pictureDirectories = {first, second};
+  WriteFile("table.ans", "the sysop's table\r\n");
+  WriteFile(first + "/table.ans", "the stock table\r\n");
+  WriteFile(first + "/intro.ans", "the stock intro\r\n");
+  WriteFile(second + "/intro.ans", "a later intro\r\n");
+  WriteFile(second + "/MENU.ANS", "the stock menu\r\n");
+  WriteFile(first + "/art/score.ans", "not this one\r\n");
+  struct Case {
+    const char* name;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"table.ans", "table.ans"},
+      {"TABLE.ANS", "TABLE.ANS"},
+      {"intro.ans", first + "/intro.ans"},
+      {"menu.ans", second + "/MENU.ANS"},
+      {"instr.ans", "instr.ans"},
+      {"art/score.ans", "art/score.ans"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindPicture(c.name), c.found) << c.name;
+
+  DisplayFile("intro.ans", 0, 1);
+  EXPECT_EQ(sent(), kCls + Sent("the stock intro"));
+  sent().clear();
+  DisplayFile("table.ans", 0, 1);
+  EXPECT_EQ(sent(), kCls + Sent("the sysop's table"));
+}
+
+TEST_F(FileDisplayTest, FileNotFound) {
+  Caller().cursorRow = 5;
+  const double start = machine().Clock();
+  DisplayFile("missing.ans", 0, 1);
+  EXPECT_EQ(sent(), "\r\n" + At(6, 32) + "\x1b[1;31;40mFile not found!" + R + "\a\r\n");
+  EXPECT_NEAR(machine().Clock() - start, 36 / 18.2065, 0.002);
+}
+
+TEST_F(FileDisplayTest, OtherModeDrawsOverTheScreen) {
+  WriteFile("pic.ans", "hello\r\n");
+  DisplayFile("pic.ans", 0, 0);
+  EXPECT_EQ(sent(), At(1, 1) + R + Sent("hello"));
+}
+
+TEST_F(FileDisplayTest, PauseAtEnd) {
+  WriteFile("pic.ans", "hello\r\n");
+  link.Type("\r");
+  DisplayFile("pic.ans", 1, 1);
+  EXPECT_EQ(Occurrences(sent(), "Press ("), 1);
+  EXPECT_EQ(link.state->incoming.size(), 0u);
+}
+
+TEST_F(FileDisplayTest, PressEnterIgnoresOtherKeys) {
+  Caller().cursorRow = 5;
+  Caller().cursorColumn = 10;
+  link.Type("xy");
+  link.Type("\r", 3);
+  PressEnter();
+  const std::string clearRow = At(23, 1) + R + "\x1b[1;37;40m\x1b[0K" + At(23, 1) + R;
+  const std::string prompt = At(23, 26) + "\x1b[1;31;40m Press (" + R +
+                             "\x1b[1;37;40m\x1b[5;37;40mENTER" + R + "\x1b[1;31;40m) to Continue " +
+                             R;
+  // The prompt's wait: no prompt text of its own, no echo, no line end.
+  const std::string wait = At(23, 53) + R;
+  EXPECT_EQ(sent(), clearRow + prompt + wait + clearRow + At(5, 10) + R);
+  EXPECT_EQ(Caller().inputText, "xy");
+  EXPECT_EQ(Caller().cursorRow, 5);
+  EXPECT_EQ(Caller().cursorColumn, 10);
+  EXPECT_EQ(Caller().skipLineEnd, 0);
+}
+
+TEST_F(FileDisplayTest, PressEnterOnTheLastRowMovesDownFirst) {
+  Caller().cursorRow = 23;
+  Caller().cursorColumn = 7;
+  link.Type("\r");
+  PressEnter();
+  EXPECT_EQ(sent().substr(0, 4), "\r\n\r\n");  // row 23 scrolls: two line ends
+  EXPECT_EQ(Caller().cursorRow, 23);
+  EXPECT_EQ(Caller().cursorColumn, 1);
+}
+
+TEST_F(FileDisplayTest, PressEnterWithoutAnsi) {
+  Caller().ansiEnabled = 0;
+  Caller().cursorRow = 5;
+  link.Type("\r");
+  PressEnter();
+  EXPECT_EQ(sent(), "\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
+}
+
+TEST_F(FileDisplayTest, PressEnterOrExitReturnsOnAnyKey) {
+  Caller().cursorRow = 4;
+  Caller().cursorColumn = 2;
+  link.Type("q");
+  PressEnterOrExit();
+  EXPECT_EQ(Caller().inputText, "q");
+  const std::string clearRow = At(23, 1) + R + "\x1b[1;37;40m\x1b[0K" + At(23, 1) + R;
+  EXPECT_EQ(sent().substr(0, clearRow.size()), clearRow);
+  EXPECT_NE(sent().find(At(23, 19) + "\x1b[1;31;40m Press ("), std::string::npos);
+  // Back where the cursor was before the prompt.
+  EXPECT_EQ(sent().substr(sent().size() - At(4, 2).size() - R.size()), At(4, 2) + R);
+  EXPECT_EQ(sent().find('q'), std::string::npos);
+  EXPECT_EQ(sent().find("\r\n"), std::string::npos);
+  EXPECT_EQ(Caller().cursorRow, 4);
+  EXPECT_EQ(Caller().cursorColumn, 2);
+}
+
+TEST_F(FileDisplayTest, PressEnterOrExitWithoutAnsi) {
+  Caller().ansiEnabled = 0;
+  Caller().cursorRow = 5;
+  link.Type("\r");
+  PressEnterOrExit();
+  EXPECT_EQ(sent(), "\r\n" + std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit\r\n");
+  EXPECT_EQ(Caller().inputText, "");
+}
+
+class DetectTerminalTest : public FileDisplayTest {};
+
+TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
+  struct Case {
+    int before;
+    double answerAt;  // fake-clock time of the terminal's answer; < 0: never
+    const char* answer;
+    int after;
+    int requests;
+  };
+  const Case cases[] = {
+      {0, 1.5, "\x1b[24;80R", -1, 1},
+      {0, 3.5, "\x1b[24;80R", -1, 2},  // the first try went unanswered
+      {0, -1, "", 0, 2},
+      {-1, -1, "", -1, 2},
+      {0, 0.5, "RIPSCRIP015400[", 0, 2},  // the RIP answer is dropped unread
+  };
+  for (const Case& k : cases) {
+    sent().clear();
+    link.state->incoming.clear();
+    Caller().ansiEnabled = static_cast<int16_t>(k.before);
+    const double start = machine().Clock();
+    if (k.answerAt >= 0) link.Type(k.answer, start + k.answerAt);
+    DetectTerminal();
+    EXPECT_EQ(Caller().ansiEnabled, k.after) << k.answerAt;
+    std::string expected = "\x1b[!";
+    for (int i = 0; i < k.requests; ++i) expected += "\x1b[6n";
+    EXPECT_EQ(sent(), expected) << k.answerAt;
+    EXPECT_EQ(link.state->incoming.size(), 0u);
+    machine().Advance(10);
+  }
+}
+
+TEST_F(DetectTerminalTest, AutoProbesTheCharacterSetOfATerminalThatAnswers) {
+  const std::string probe = "\r\xc3\xa9\x1b[6n";
+  struct Case {
+    const char* name;
+    int16_t chosen;
+    double answerAt;     // the answer to the detection; < 0: never
+    const char* column;  // the answer to the probe, at 3.5 s; "": none
+    int16_t charset;
+    bool probed;
+  };
+  const Case cases[] = {
+      {"UTF-8 terminal", charset::kAuto, 1.5, "2", charset::kUtf8, true},
+      {"CP437 terminal", charset::kAuto, 1.5, "3", charset::kCp437, true},
+      {"no answer to the probe", charset::kAuto, 1.5, "", charset::kCp437, true},
+      {"no answer at all", charset::kAuto, -1, "", charset::kCp437, false},
+      {"UTF-8 chosen", charset::kUtf8, 1.5, "3", charset::kUtf8, false},
+      {"CP437 chosen", charset::kCp437, 1.5, "2", charset::kCp437, false},
+  };
+  for (const Case& k : cases) {
+    SerialSetUtf8(k.chosen == charset::kUtf8);
+    sent().clear();
+    link.state->incoming.clear();
+    Caller().callerCharset = k.chosen;
+    const double start = machine().Clock();
+    if (k.answerAt >= 0) link.Type("\x1b[24;80R", start + k.answerAt);
+    if (*k.column != '\0') link.Type(std::string("\x1b[24;") + k.column + "R", start + 3.5);
+    DetectTerminal();
+    EXPECT_EQ(Caller().callerCharset, k.charset) << k.name;
+    const std::string detection = k.answerAt >= 0 ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
+    EXPECT_EQ(sent(), k.probed ? detection + probe + "\r  \r" : detection) << k.name;
+    // An answered probe ends as soon as the answer is in.
+    if (k.probed && *k.column != '\0') {
+      EXPECT_LT(machine().Clock() - start, 3.6) << k.name;
+    }
+    sent().clear();
+    SerialWriteString("\x03");
+    EXPECT_EQ(sent(), k.charset == charset::kUtf8 ? "♥" : "\x03") << k.name;
+    machine().Advance(10);
+  }
+}
+
+TEST_F(DetectTerminalTest, LocalModeSendsNothing) {
+  Caller().localMode = 1;
+  Caller().ansiEnabled = 0;
+  DetectTerminal();
+  EXPECT_EQ(Caller().ansiEnabled, -1);
+  EXPECT_EQ(sent(), "");
+  EXPECT_EQ(machine().Clock(), 0);
+}
+
+TEST_F(FileDisplayTest, FileExists) {
+  WriteFile("here.txt", "x");
+  WriteFile("UPPER.TXT", "x");
+  std::filesystem::create_directory("folder");
+  struct Case {
+    const char* name;
+    int expected;
+  };
+  const Case cases[] = {{"here.txt", -1}, {"upper.txt", -1}, {"missing.txt", 0},
+                        {"", 0},          {"folder", 0},     {"nodir/here.txt", 0}};
+  for (const Case& k : cases) EXPECT_EQ(FileExists(k.name), k.expected) << k.name;
+}
+
+}  // namespace

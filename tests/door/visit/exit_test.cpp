@@ -1,0 +1,103 @@
+// The exit, the goodbye, the error reporter's screen and log line, and the trap.
+
+#include "door/visit/exit.h"
+
+#include <gmock/gmock.h>
+
+#include "door/visit/startup.h"
+#include "door_fixture.h"
+#include "platform/errors.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class ExitTest : public DoorFixture {
+ protected:
+  void RemoteCaller(int ansi) {
+    CallerRecord& c = Caller();
+    c.doorName = "Tandral";
+    c.bbsName = " The Card Table ";
+    c.localMode = 0;
+    c.localDisplay = -1;
+    c.ansiEnabled = static_cast<int16_t>(ansi);
+    c.colourEnabled = static_cast<int16_t>(ansi);
+    c.crlf = "\r\n";
+    int answer = 0;
+    SerialOpen(1, answer, 0, 0, 0, 3, 0);
+  }
+  int Exit(const char* mode) {
+    return RunDoorProgram([&] { DoorExit(mode); });
+  }
+};
+
+TEST_F(ExitTest, ErrorMessagesByNumber) {
+  const std::pair<int, const char*> cases[] = {
+      {53, "File not found"},       {62, "Input Past End"},     {61, "Disk Full"},
+      {5, "Illegal Function Call"}, {68, "Device unavailable"}, {77, "Undefined error"},
+      {0, "Undefined error"},       {76, "Path not found"},
+  };
+  for (const auto& [number, message] : cases) EXPECT_EQ(ErrorMessage(number), message);
+}
+
+TEST_F(ExitTest, ReportErrorShowsTheMessageAndAppendsTheLogLine) {
+  WriteFile("HINJO.ERR", "earlier\r\n");
+  EXPECT_EQ(RunDoorProgram([] { ReportError(30, 53); }), 0);
+  EXPECT_EQ(ReadFile("HINJO.ERR"),
+            "earlier\r\nHinjo: ERROR #  53  in Line 30  ON 12-21-1995 AT 10:00:01\r\n");
+  EXPECT_EQ(LocalRow(20).substr(19, 31), "File not found  Aborting.......");
+  const Cell& first = machine().Console().Screen().At(20, 20);
+  EXPECT_EQ(first.attr, 0x80 | 12);  // blinking light red
+  EXPECT_TRUE(link.state->sent.empty());
+}
+
+TEST_F(ExitTest, TrappedFailuresReachTheReporter) {
+  EXPECT_EQ(RunDoorProgram([] { throw DoorError(62, 45); }), 0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  62  in Line 45 "));
+  EXPECT_EQ(RunDoorProgram([] { throw ProgramEnd{0}; }), 0);
+}
+
+TEST_F(ExitTest, GoodbyeForAnAnsiCaller) {
+  RemoteCaller(-1);
+  EXPECT_EQ(Exit("y"), 0);
+  const std::string& sent = link.state->sent;
+  EXPECT_THAT(sent, HasSubstr("Thank you for using \x1b[0m\x1b[1;31;40mTandral\x1b[0m"));
+  EXPECT_THAT(sent, HasSubstr("Please wait while \x1b[0m\x1b[1;35;40mThe Card Table\x1b[0m"));
+  EXPECT_EQ(link.state->closes, 1);
+}
+
+TEST_F(ExitTest, GoodbyeForAPlainCallerIsCentredWithBlanks) {
+  RemoteCaller(0);
+  Caller().doorName = std::string(70, 'x');
+  EXPECT_EQ(Exit("Y"), 0);
+  // The width text is cut to 78 characters: (80 - 78) / 2 = 1 blank.
+  EXPECT_THAT(link.state->sent, HasSubstr("\r\n Thank you for using " + std::string(70, 'x')));
+}
+
+TEST_F(ExitTest, NoGoodbyeWithN) {
+  RemoteCaller(-1);
+  EXPECT_EQ(Exit("N"), 0);
+  EXPECT_THAT(link.state->sent, Not(HasSubstr("Thank you")));
+}
+
+TEST_F(ExitTest, AnErrorStillRecordedAtTheExitIsLoggedInTheExitsForm) {
+  RemoteCaller(-1);
+  Caller().pendingErrorNumber = 61;
+  Caller().pendingErrorLocation = 73;
+  Caller().dropFileKind = 5;  // CHAIN.TXT: nothing to write back
+  EXPECT_EQ(Exit("N"), 0);
+  EXPECT_EQ(ReadFile("HINJO.ERR"),
+            "Hinjo: ERROR #  61  AT LINE  73  ON 12-21-1995 AT 10:00:00\r\n");
+}
+
+TEST_F(ExitTest, LocalCommandLineOnlyReturnsToDos) {
+  EXPECT_EQ(RunDoorProgram([] { DoorStartup({"door.cfg", "LOCAL"}); }), 0);
+  EXPECT_EQ(Exit("Y"), 0);
+  std::string screen;
+  for (int row = 1; row <= 23; ++row) screen += LocalRow(row);
+  EXPECT_THAT(screen, HasSubstr("Returning you to DOS"));
+  EXPECT_THAT(screen, Not(HasSubstr("Thank you")));
+}
+
+}  // namespace
