@@ -6,6 +6,7 @@
 #include "door/keys/input.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "game/board.h"
 #include "game/deck.h"

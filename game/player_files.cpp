@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datafiles/text_files.h"
-#include "door/keys/input.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "door/visit/exit.h"
 #include "game/records.h"
 #include "game/scoring.h"

@@ -2,9 +2,9 @@
 
 #include "game/scoring.h"
 
-#include "door/keys/input.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "game/board.h"
 #include "game/play.h"
 #include "game/records.h"

@@ -11,6 +11,7 @@
 #include "door/keys/input.h"
 #include "door/screen/file_display.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "door/visit/exit.h"
 #include "door/visit/program_state.h"
 #include "door/visit/startup.h"

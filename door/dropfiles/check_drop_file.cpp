@@ -3,9 +3,8 @@
 #include "door/dropfiles/check_drop_file.h"
 
 #include "door/dropfiles/drop_file_io.h"
-#include "door/keys/input.h"
 #include "door/screen/local_screen.h"
-#include "door/visit/exit.h"
+#include "door/visit/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -15,5 +14,5 @@ bool CheckDropFile(const std::string& path, int code) {
   LocalBeep();
   LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);
   DelaySecondsOrKey(4);
-  ReportError(code, errnum::kFileNotFound);
+  throw DoorError(errnum::kFileNotFound, code, "drop file missing");
 }

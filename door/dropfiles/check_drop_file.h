@@ -5,5 +5,5 @@
 #include <string>
 
 // True when the path (in any case) names an existing file. Otherwise shows "Error reading
-// System File!!" and ends through the error reporter with error 53 at location `code`.
+// System File!!" and raises DoorError 53 at location `code`, which the trap reports.
 bool CheckDropFile(const std::string& path, int code);

@@ -3,10 +3,10 @@
 
 #include "door/keys/chat.h"
 
+#include "door/keys/caller_view.h"
 #include "door/keys/input.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
-#include "door/screen/screen_save.h"
 #include "door/screen/status_line.h"
 #include "door/visit/program_state.h"
 #include "platform/machine.h"

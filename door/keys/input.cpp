@@ -1,9 +1,9 @@
 // DoorInput's pass (time check, status, carrier, one modem byte, one local key), line entry
-// with word wrap and backspace, and the pauses of the machine's clock.
+// with word wrap and backspace.
 
 #include "door/keys/input.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +13,8 @@
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
+#include "door/visit/caller_link.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/time_check.h"
 #include "platform/machine.h"
@@ -24,12 +26,6 @@ constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kFirstExtendedKey = 256;
 constexpr size_t kStoredLines = 20;
-constexpr double kTicksPerSecond = 18.2065;
-
-int DelayMilliseconds(int n) {
-  if (n <= 0) return 0;
-  return static_cast<int>(std::lround(n * 18 * 1000.0 / kTicksPerSecond));
-}
 
 int MillisecondsToNextSecond() {
   const LocalTime now = TheMachine().Now();
@@ -231,27 +227,4 @@ void FlushInput(int which) {
   if (which == 1) return;
   Machine& machine = TheMachine();
   while (machine.KeyWaiting()) machine.ReadKey();
-}
-
-void DelaySeconds(int n) {
-  const int ms = DelayMilliseconds(n);
-  if (ms > 0) TheMachine().Sleep(ms);
-}
-
-void DelaySecondsOrKey(int n) {
-  Machine& machine = TheMachine();
-  int remaining = DelayMilliseconds(n);
-  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
-    const double before = SecondsOfDay(machine.Now());
-    machine.WaitForInput(remaining, -1);
-    double passed = SecondsOfDay(machine.Now()) - before;
-    if (passed < 0) passed += 86400;
-    // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
-    remaining -= std::max(1, static_cast<int>(std::lround(passed * 1000)));
-  }
-}
-
-int32_t ClockSeconds() {
-  const LocalTime t = TheMachine().Now();
-  return t.hour * 3600 + t.minute * 60 + t.second;
 }

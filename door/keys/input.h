@@ -1,5 +1,5 @@
-// The door's input loop and its pauses: one key or a line from the caller and the local
-// keyboard, with the background duties run on every pass.
+// The door's input loop: one key or a line from the caller and the local keyboard, with the
+// background duties run on every pass.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,3 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
 
 // 1: the modem's waiting bytes; 2: the local keyboard's; anything else: both, modem first.
 void FlushInput(int which);
-
-// Waits n x 18 ticks of 1/18.2065 s, servicing nothing.
-void DelaySeconds(int n);
-// The same pause, ended early by a key at the console.
-void DelaySecondsOrKey(int n);
-
-// Time of day in whole seconds.
-int32_t ClockSeconds();

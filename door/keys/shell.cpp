@@ -3,10 +3,10 @@
 
 #include "door/keys/shell.h"
 
-#include "door/keys/input.h"
+#include "door/keys/caller_view.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
-#include "door/screen/screen_save.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "platform/machine.h"
 

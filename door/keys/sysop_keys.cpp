@@ -8,8 +8,8 @@
 #include "door/keys/shell.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/status_line.h"
-#include "door/visit/exit.h"
 #include "door/visit/program_state.h"
+#include "door/visit/visit_end.h"
 #include "platform/machine.h"
 
 namespace {
@@ -89,7 +89,7 @@ void SysopKey(int keyCode) {
       SysopShell();
       return;
     case key::kF8:
-      DoorExit("Y");
+      throw VisitEnd{"Y"};
     case key::kF9:
       ToggleLocalDisplay();
       return;

@@ -1,6 +1,12 @@
-// The glyphs of the banner font, printable ASCII only, as bit rows.
+// The glyphs of the banner font, printable ASCII only, as bit rows; the banner drawn from them
+// cell by cell; the packing of colours into an attribute.
 
 #include "door/screen/banner_font.h"
+
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -110,4 +116,37 @@ constexpr GlyphRows kBlank{};
 const GlyphRows& BannerGlyph(unsigned char ch) {
   if (ch < 32 || ch > 126) return kBlank;
   return kGlyphs[ch - 32];
+}
+
+int PackAttribute(int fg, int bg) {
+  return (bg & 15) * 16 + (fg & 15) + ((fg & 16) != 0 ? 128 : 0);
+}
+
+void UnpackAttribute(int attribute, int& fg, int& bg) {
+  fg = (attribute & 15) + ((attribute & 128) != 0 ? 16 : 0);
+  bg = (attribute / 16) & 7;
+}
+
+void BigBanner(std::string_view text, std::string_view fill, int row, int col, int attribute) {
+  const std::string block(1, fill.empty() ? '\xdb' : fill.front());
+  int fg = 0;
+  int bg = 0;
+  UnpackAttribute(attribute, fg, bg);
+  LocalConsole& console = TheMachine().Console();
+  console.SetColour(fg, bg);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const GlyphRows& glyph = BannerGlyph(static_cast<unsigned char>(text[i]));
+    const int left = col + static_cast<int>(i) * 8;
+    for (int line = 0; line < 8; ++line) {
+      const int y = row + line;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int x = left + bit;
+        if ((glyph[static_cast<size_t>(line)] & (0x80 >> bit)) == 0) continue;
+        if (y < 1 || y > kScreenRows || x < 1 || x > kScreenColumns) continue;
+        console.GotoXY(y, x);
+        console.WriteGlyphs(block);
+      }
+    }
+  }
+  console.SetColour(15, 0);
 }

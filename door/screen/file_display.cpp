@@ -1,6 +1,5 @@
 // File display paged by 21 lines or sent whole when it animates, a picture found in the door's
-// directory or else the installed ones, the two Enter prompts, and the ANSI probe of the
-// caller's terminal.
+// directory or else the installed ones, and the ANSI probe of the caller's terminal.
 
 #include "door/screen/file_display.h"
 
@@ -16,10 +15,10 @@
 
 #include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
-#include "door/keys/input.h"
+#include "door/keys/enter_prompts.h"
 #include "door/screen/caller_screen.h"
-#include "door/screen/clear_eol.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -81,20 +80,6 @@ void SendPaged(const std::vector<std::string>& lines) {
     DoorCls(0);
     onPage = 0;
   }
-}
-
-struct Cursor {
-  int row;
-  int column;
-};
-
-Cursor Remember() {
-  return {Caller().cursorRow, Caller().cursorColumn};
-}
-
-void Restore(const Cursor& cursor) {
-  DoorClearEol(23, 1, 0);
-  DoorPrint("", 15, 0, 0, 0, cursor.row, cursor.column);
 }
 
 // The column of a cursor-position answer (ESC [ row ; column R) that arrives within the
@@ -179,43 +164,6 @@ void DisplayFile(std::string& fileName, int pauseAtEnd, int mode) {
     SendPaged(lines);
   }
   if (pauseAtEnd == 1) PressEnter();
-}
-
-void PressEnter() {
-  CallerRecord& c = Caller();
-  if (c.cursorRow == 23) DoorNewLine(1);
-  const bool ansi = c.ansiEnabled == -1;
-  const Cursor cursor = Remember();
-  if (ansi) {
-    DoorClearEol(23, 1, 0);
-    DoorPrint(" Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 0, 0, 1, 0, 1);
-  } else {
-    if (c.cursorRow < 23) DoorNewLine(1);
-    DoorPrint(std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0);
-  }
-  c.skipLineEnd = 1;
-  DoorInput(80, 0, 0, 0, 0, "", 0, 0, 0, 0, 0);
-  if (ansi) Restore(cursor);
-}
-
-void PressEnterOrExit() {
-  CallerRecord& c = Caller();
-  const bool ansi = c.ansiEnabled == -1;
-  const bool onLastRow = c.cursorRow == 23;
-  if (onLastRow) DoorNewLine(1);
-  // Taken before the row is cleared: clearing moves the caller's cursor to row 23.
-  const Cursor cursor = Remember();
-  if (!onLastRow && ansi) DoorClearEol(23, 1, 0);
-  if (ansi) {
-    DoorPrint(" Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 0, 0, 1, 0, 1);
-  } else {
-    if (c.cursorRow < 23) DoorNewLine(1);
-    DoorPrint(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0, 0,
-              1);
-  }
-  c.skipLineEnd = 1;
-  DoorInput(1, 0, 10, 0, 1, "", 0, 0, 0, 0, 0);
-  if (ansi) Restore(cursor);
 }
 
 void DetectTerminal() {

@@ -1,5 +1,4 @@
-// Showing text and picture files to both screens, the Enter prompts, and the terminal
-// detection at start.
+// Showing text and picture files to both screens, and the terminal detection at start.
 #pragma once
 
 #include <string>
@@ -9,8 +8,6 @@ void DisplayFile(std::string& fileName, int pauseAtEnd, int mode);
 inline void DisplayFile(std::string&& fileName, int pauseAtEnd, int mode) {
   DisplayFile(fileName, pauseAtEnd, mode);
 }
-void PressEnter();
-void PressEnterOrExit();
 void DetectTerminal();
 int FileExists(const std::string& name);  // -1 or 0
 // Where a picture is: the door's directory first (the name in any case), then each of the

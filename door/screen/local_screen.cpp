@@ -2,7 +2,7 @@
 
 #include "door/screen/local_screen.h"
 
-#include "door/screen/screen_save.h"
+#include "door/screen/banner_font.h"
 #include "platform/machine.h"
 
 void LocalClear() {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "door/dropfiles/drop_formats.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
-#include "door/visit/time_check.h"
 #include "platform/machine.h"
 
 namespace {

@@ -12,12 +12,11 @@
 
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
-#include "door/keys/input.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
-#include "door/screen/screen_save.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
-#include "door/visit/startup.h"
+#include "door/visit/visit_end.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -147,7 +146,8 @@ void ReportError(int location, int number) {
 
 int RunDoorProgram(const std::function<void()>& body) {
   // The trap: every unexpected failure ends in the error reporter, which itself ends the
-  // program with a ProgramEnd.
+  // program with a ProgramEnd. A visit ended from below the trap leaves through DoorExit here,
+  // still inside the trap, so that a failure of the exit is reported too.
   auto report = [](int location, int number) {
     try {
       ReportError(location, number);
@@ -157,7 +157,22 @@ int RunDoorProgram(const std::function<void()>& body) {
     return 0;
   };
   try {
-    body();
+    std::string mode;
+    try {
+      body();
+      return 0;
+    } catch (const VisitEnd& end) {
+      mode = end.mode;
+    }
+    // The carrier lost during the goodbye ends the exit itself, as it ends any write: the exit
+    // starts again in the lost carrier's mode, as it would have been called from that write.
+    for (;;) {
+      try {
+        DoorExit(mode);
+      } catch (const VisitEnd& end) {
+        mode = end.mode;
+      }
+    }
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const DoorError& error) {
@@ -169,5 +184,4 @@ int RunDoorProgram(const std::function<void()>& body) {
   } catch (const std::exception&) {
     return report(0, 0);
   }
-  return 0;
 }

@@ -10,6 +10,6 @@
 [[noreturn]] void ReportError(int location, int number);
 std::string ErrorMessage(int number);
 
-// Runs the program's body under the door's error trap: ProgramEnd gives the exit code, an
-// unexpected error goes to ReportError.
+// Runs the program's body under the door's error trap: ProgramEnd gives the exit code, a
+// VisitEnd goes through DoorExit with its mode, an unexpected error goes to ReportError.
 int RunDoorProgram(const std::function<void()>& body);

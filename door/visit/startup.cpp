@@ -13,14 +13,12 @@
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/read_text_formats.h"
-#include "door/keys/input.h"
 #include "door/screen/local_screen.h"
-#include "door/screen/output.h"
-#include "door/screen/screen_save.h"
 #include "door/screen/status_line.h"
-#include "door/visit/exit.h"
+#include "door/visit/caller_link.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
-#include "door/visit/time_check.h"
+#include "door/visit/visit_end.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -133,7 +131,7 @@ void CheckDosVersion() {
   LocalLine("This program requires the use of DOS 3.x and above!!");
   LocalBeep();
   DelaySeconds(3);
-  DoorExit("N");
+  throw VisitEnd{"N"};
 }
 
 void InitialiseState() {
@@ -249,30 +247,7 @@ void DeriveFirstName() {
   if (c.firstName.empty() && blank != std::string::npos) c.firstName = c.fullName.substr(0, blank);
 }
 
-void OpenCallerLink() {
-  OpenCallerPort();
-  SerialSetCarrierHandler([] { CarrierLost(); });
-  SerialCarrierEvent(true);
-}
-
 }  // namespace
-
-void OpenCallerPort() {
-  CallerRecord& c = Caller();
-  if (c.useFossil != 1) {
-    int irq = c.irq;
-    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
-    return;
-  }
-  int answer = 0;
-  SerialOpen(c.comPort, answer, 0, 0, 0, 3, 1);
-  c.fossilStatus = static_cast<int16_t>(answer);
-  if (c.fossilStatus == kFossilSignature) return;
-  DoorCls(0);
-  DoorPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
-  DelaySeconds(5);
-  DoorExit("Y");
-}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const CommandWords words = SplitCommandLine(arguments);

@@ -11,10 +11,6 @@
 // caller's link. Ends the program itself when the configuration is unusable.
 void DoorStartup(const std::vector<std::string>& arguments);
 
-// Opens the caller's link as the command line asks: FOSSIL mode, which ends the visit when no
-// driver answers, or UART mode with the IRQ. Used at start-up and by the port refresh.
-void OpenCallerPort();
-
 // The parts of the command line, as DoorStartup reads them.
 struct CommandLine {
   std::string configPath;  // as written: paths keep their case

@@ -1,16 +1,9 @@
-// The caller's clock: minutes used and left, the inactivity and time limits, the idle port
-// refresh and the lost carrier.
+// The time check of every input pass: the inactivity and time limits, which end the visit, and
+// the idle port refresh.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "platform/machine.h"
-
-void TimeRefresh();
+// Ends the visit (a VisitEnd with the goodbye) when the caller has been idle past the limit or
+// has under two minutes left; refreshes the port in the idle windows of a remote call.
 void TimeCheck(int32_t& lastKeyClock);
-[[noreturn]] void CarrierLost();
-
-// Seconds from `from` to `to` on the clock of the day; a negative difference has a day added,
-// so a wait that crosses midnight keeps counting.
-int32_t SecondsSince(int32_t from, int32_t to);

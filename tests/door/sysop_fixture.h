@@ -1,8 +1,11 @@
 // A CHAIN.TXT caller with the sysop at the console, for the status line, keys and time tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "door/visit/caller_link.h"
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/time_check.h"
 #include "door_fixture.h"
@@ -41,12 +44,31 @@ class SysopFixture : public DoorFixture {
     c.uploads = 3;
     c.downloads = 12;
     c.keyTimeoutSeconds = 300;
-    int irq = 0;
-    SerialOpen(c.comPort, irq, 0, 0, 0, 3, 0);
-    SerialSetCarrierHandler([] { CarrierLost(); });
-    SerialCarrierEvent(true);
+    OpenCallerLink();
     machine().Console().SetWindow(1, 23);
     TimeRefresh();
+  }
+  // Runs one time check as if the last key came `idle` seconds ago.
+  void CheckAfterIdle(int32_t idle) {
+    int32_t lastKey = ClockSeconds() - idle;
+    TimeCheck(lastKey);
+  }
+  void SetClock(int hour, int minute, int second = 0) {
+    LocalTime t;
+    t.year = 1995;
+    t.month = 12;
+    t.day = 21;
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    machine().SetTime(t);
+  }
+  const std::string& Sent() const { return link.state->sent; }
+  // The caller again on a fresh link, after an ending closed the last one.
+  void Reconnect() {
+    link.state->sent.clear();
+    int irq = 0;
+    SerialOpen(1, irq, 0, 0, 0, 3, 0);
   }
   // The caller's screen, as a terminal shows what the link sent.
   ScreenCopy CallerScreen() const {

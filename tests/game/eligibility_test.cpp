@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "door/visit/exit.h"
 #include "door/visit/program_state.h"
 #include "game/player_files.h"
 #include "game/records.h"
-#include "platform/errors.h"
 #include "play_fixture.h"
 
 namespace {
@@ -56,11 +56,7 @@ class EligibilityTest : public PlayFixture {
   void Visit(const std::string& keys) {
     PutTableOnDisk();
     link.Type(keys);
-    try {
-      EnterPlay();
-    } catch (const ProgramEnd&) {
-      return;
-    }
+    RunDoorProgram([] { EnterPlay(); });
   }
   const PlayerRecord& Caller1() { return Game().table.records.at(Game().currentPlayer - 1); }
   void SetDate(int year, int month, int day) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "door/dropfiles/read_text_formats.h"
+#include "door/visit/clock.h"
 #include "door/visit/exit.h"
-#include "door/visit/time_check.h"
 #include "game/play.h"
 #include "game/start.h"
 #include "play_fixture.h"

@@ -14,6 +14,7 @@
 #include "door/visit/program_state.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
+#include "trap.h"
 
 // A fresh caller record and fake machine in an empty temporary directory that is the working
 // directory of the test; the drop-file fixtures are copied in as needed.
@@ -67,15 +68,6 @@ class DropTest : public ::testing::Test {
   }
   std::string ErrorLog() const { return ReadFile(Path("HINJO.ERR")); }
 
-  // How a piece of door code ended: the ProgramEnd code, or nullopt when it returned.
-  static std::optional<int> EndCode(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramEnd& end) {
-      return end.exitCode;
-    }
-    return std::nullopt;
-  }
   // The DoorError a piece of door code raised; nullopt when it raised none.
   static std::optional<DoorError> ErrorOf(const std::function<void()>& body) {
     try {

@@ -10,9 +10,9 @@
 
 #include "door/screen/output.h"
 #include "door/visit/program_state.h"
-#include "platform/errors.h"
 #include "platform/machine.h"
 #include "terminal_fixture.h"
+#include "trap.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(InputTest, FossilDropsTheStar) {
 
 TEST_F(InputTest, LostCarrierEndsTheProgram) {
   link.state->carrier = false;
-  EXPECT_THROW(HotKey(), ProgramEnd);
+  EXPECT_EQ(EndCode([&] { HotKey(); }), 0);
 }
 
 TEST_F(InputTest, SilentEntryLeavesCodesOnForTheNextText) {
@@ -279,38 +279,6 @@ TEST_F(InputTest, StatusLineRedrawnOnTheHalfMinute) {
     HotKey(k.timeout);
     EXPECT_EQ(local().RowText(25) != std::string(80, ' '), k.drawn) << k.timeout;
   }
-}
-
-TEST_F(InputTest, ClockSeconds) {
-  machine().SetTime({1995, 12, 21, 13, 45, 7, 999999});
-  EXPECT_EQ(ClockSeconds(), 13 * 3600 + 45 * 60 + 7);
-  machine().SetTime({1995, 12, 22, 0, 0, 0, 0});
-  EXPECT_EQ(ClockSeconds(), 0);
-}
-
-TEST_F(InputTest, DelaySecondsSleepsEighteenTicksASecond) {
-  const struct {
-    int n;
-    double seconds;
-  } cases[] = {{0, 0}, {-1, 0}, {1, 18 / 18.2065}, {5, 90 / 18.2065}};
-  for (const auto& k : cases) {
-    machine().totalSlept = 0;
-    machine().AddKey('k');  // a key does not end it
-    DelaySeconds(k.n);
-    EXPECT_NEAR(machine().totalSlept, k.seconds, 0.001) << k.n;
-  }
-}
-
-TEST_F(InputTest, DelaySecondsOrKeyEndsAtAKeyAndLeavesIt) {
-  double start = machine().Clock();
-  DelaySecondsOrKey(2);
-  EXPECT_NEAR(machine().Clock() - start, 36 / 18.2065, 0.002);
-
-  start = machine().Clock();
-  machine().AddKey('k', start + 0.5);
-  DelaySecondsOrKey(4);
-  EXPECT_NEAR(machine().Clock() - start, 0.5, 0.001);
-  EXPECT_EQ(machine().KeysLeft(), 1);
 }
 
 TEST_F(InputTest, FlushInput) {

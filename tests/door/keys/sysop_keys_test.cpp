@@ -10,8 +10,8 @@
 #include "door/keys/input.h"
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
-#include "platform/errors.h"
 #include "sysop_fixture.h"
+#include "trap.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ using ::testing::Not;
 class SysopKeysTest : public SysopFixture {
  protected:
   std::string Row25() { return LocalScreen().RowText(25); }
-  const std::string& Sent() const { return link.state->sent; }
 
   // A game screen in several colours, with the caller's cursor after a prompt on row 22.
   void DrawGameScreen() {
@@ -154,7 +153,7 @@ TEST_F(SysopKeysTest, LocalDisplayToggle) {
 }
 
 TEST_F(SysopKeysTest, DumpThrowsTheCallerOutWithTheGoodbye) {
-  EXPECT_THROW(SysopKey(key::kF8), ProgramEnd);
+  EXPECT_EQ(EndCode([] { SysopKey(key::kF8); }), 0);
   EXPECT_THAT(Sent(), HasSubstr("Thank you for using"));
 }
 

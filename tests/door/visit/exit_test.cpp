@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include "door/dropfiles/drop_formats.h"
+#include "door/visit/caller_link.h"
 #include "door/visit/startup.h"
+#include "door/visit/visit_end.h"
 #include "door_fixture.h"
 #include "platform/errors.h"
 
@@ -56,6 +59,47 @@ TEST_F(ExitTest, TrappedFailuresReachTheReporter) {
   EXPECT_EQ(RunDoorProgram([] { throw DoorError(62, 45); }), 0);
   EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  62  in Line 45 "));
   EXPECT_EQ(RunDoorProgram([] { throw ProgramEnd{0}; }), 0);
+}
+
+// Code below the trap ends the visit by a VisitEnd; the trap runs the exit in its mode, and
+// whatever goes wrong in the exit still ends in the error reporter.
+TEST_F(ExitTest, AVisitEndedBelowTheTrapLeavesThroughTheExit) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    bool writeBackFails;
+    bool carrierGone;  // before the goodbye's first byte
+    bool goodbye;
+    const char* logged;  // in HINJO.ERR; "" when nothing is logged
+  };
+  const Case cases[] = {
+      {"with the goodbye", "Y", false, false, true, ""},
+      {"without it", "N", false, false, false, ""},
+      {"a write-back that fails", "Y", true, false, true, "ERROR #  76  in Line 30 "},
+      {"the carrier lost during the goodbye", "Y", false, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("HINJO.ERR");
+    link.state->sent.clear();
+    link.state->carrier = true;
+    RemoteCaller(-1);
+    Caller().dropFileKind = dropkind::kDoorSys;
+    Caller().dropFilePath = c.writeBackFails ? "missing/DOOR.SYS" : "DOOR.SYS";
+    SerialSetCarrierHandler([] { CarrierLost(); });
+    SerialCarrierEvent(true);
+    link.state->carrier = !c.carrierGone;
+    const int closes = link.state->closes;
+    const std::string mode = c.mode;
+    EXPECT_EQ(RunDoorProgram([&] { throw VisitEnd{mode}; }), 0);
+    EXPECT_EQ(link.state->sent.find("Thank you") != std::string::npos, c.goodbye);
+    EXPECT_EQ(LocalRow(10).substr(19, 16) == "Carrier lost ...", c.carrierGone);
+    EXPECT_EQ(std::filesystem::exists("DOOR.SYS"), !c.writeBackFails);
+    EXPECT_EQ(std::filesystem::exists("HINJO.ERR"), *c.logged != '\0');
+    if (*c.logged != '\0') EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr(c.logged));
+    EXPECT_EQ(link.state->closes - closes, c.writeBackFails ? 0 : 1);
+    std::filesystem::remove("DOOR.SYS");
+  }
 }
 
 TEST_F(ExitTest, GoodbyeForAnAnsiCaller) {

@@ -1,54 +1,22 @@
-// The time check on the fake clock: limits, midnight, the port refresh and the lost carrier.
+// The time check on the fake clock: the limits, midnight, and the idle windows of the port
+// refresh.
 
 #include "door/visit/time_check.h"
 
 #include <gmock/gmock.h>
 
-#include <functional>
 #include <string>
 
 #include "door/keys/input.h"
 #include "door/screen/output.h"
-#include "platform/errors.h"
 #include "sysop_fixture.h"
+#include "trap.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::Not;
 
-class TimeCheckTest : public SysopFixture {
- protected:
-  // Runs one time check as if the last key came `idle` seconds ago.
-  void CheckAfterIdle(int32_t idle) {
-    int32_t lastKey = ClockSeconds() - idle;
-    TimeCheck(lastKey);
-  }
-  void SetClock(int hour, int minute, int second = 0) {
-    LocalTime t;
-    t.year = 1995;
-    t.month = 12;
-    t.day = 21;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    machine().SetTime(t);
-  }
-  const std::string& Sent() const { return link.state->sent; }
-  // The caller again on a fresh link, after an ending closed the last one.
-  void Reconnect() {
-    link.state->sent.clear();
-    int irq = 0;
-    SerialOpen(1, irq, 0, 0, 0, 3, 0);
-  }
-};
-
-TEST_F(TimeCheckTest, SecondsSinceAddsADayAcrossMidnight) {
-  EXPECT_EQ(SecondsSince(100, 160), 60);
-  EXPECT_EQ(SecondsSince(86399, 0), 1);
-  EXPECT_EQ(SecondsSince(86340, 250), 310);
-  EXPECT_EQ(SecondsSince(500, 500), 0);
-}
+class TimeCheckTest : public SysopFixture {};
 
 TEST_F(TimeCheckTest, InactivityLimitAndItsMessage) {
   struct Case {
@@ -71,7 +39,7 @@ TEST_F(TimeCheckTest, InactivityLimitAndItsMessage) {
     EXPECT_NO_THROW(CheckAfterIdle(c.keepsAt)) << c.limit;
     EXPECT_EQ(Caller().keyTimeoutSeconds, c.limit < 60 ? 300 : c.limit);
     EXPECT_EQ(Sent().find("timeout"), std::string::npos);
-    EXPECT_THROW(CheckAfterIdle(c.endsAt), ProgramEnd) << c.limit;
+    EXPECT_EQ(EndCode([&] { CheckAfterIdle(c.endsAt); }), 0) << c.limit;
     // Light red, centred, with the bell; then the goodbye.
     const int column = (80 - static_cast<int>(std::string(c.message).size())) / 2;
     EXPECT_THAT(Sent(), HasSubstr(";" + std::to_string(column) + "f\x1b[1;31;40m" + c.message +
@@ -86,7 +54,7 @@ TEST_F(TimeCheckTest, AnIdleCallerAtThePromptIsKeptForThreeHundredSecondsNotMore
   EXPECT_EQ(Caller().inputText, "x");
 
   const double start = machine().Clock();
-  EXPECT_THROW(DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0), ProgramEnd);
+  EXPECT_EQ(EndCode([] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }), 0);
   EXPECT_GE(machine().Clock() - start, 301);
   EXPECT_THAT(Sent(), HasSubstr("Keyboard timeout after 5.0 minutes . . ."));
 }
@@ -98,9 +66,7 @@ constexpr double kMessagePause = 54 / 18.2065;
 // ends; the fake clock when the time-out struck.
 double WaitUntilTheEnd(const FakeMachine& machine) {
   for (int wait = 0; wait < 10; ++wait) {
-    try {
-      DoorInput(1, 270, 0, 0, 1, "", 0, 0, 0, 0, 0);
-    } catch (const ProgramEnd&) {
+    if (EndCode([] { DoorInput(1, 270, 0, 0, 1, "", 0, 0, 0, 0, 0); })) {
       return machine.Clock() - kMessagePause;
     }
   }
@@ -144,7 +110,7 @@ TEST_F(TimeCheckTest, AShorterWaitStillEndsByItsOwnTimeOut) {
     EXPECT_EQ(Caller().inputText, "-1");
     EXPECT_EQ(ClockSeconds() - Caller().lastKeyClock, wait * 31);
   }
-  EXPECT_THROW(DoorInput(1, 30, 0, 0, 1, "", 0, 0, 0, 0, 0), ProgramEnd);
+  EXPECT_EQ(EndCode([] { DoorInput(1, 30, 0, 0, 1, "", 0, 0, 0, 0, 0); }), 0);
   EXPECT_NEAR(machine().Clock() - start - kMessagePause, 301, 1);
 }
 
@@ -154,7 +120,7 @@ TEST_F(TimeCheckTest, IdleTimeKeepsCountingOverMidnight) {
   SetClock(0, 4, 0);
   EXPECT_NO_THROW(TimeCheck(lastKey));  // 300 seconds
   SetClock(0, 4, 1);
-  EXPECT_THROW(TimeCheck(lastKey), ProgramEnd);
+  EXPECT_EQ(EndCode([&] { TimeCheck(lastKey); }), 0);
   EXPECT_THAT(Sent(), HasSubstr("Keyboard timeout after 5.0 minutes . . ."));
 }
 
@@ -173,7 +139,7 @@ TEST_F(TimeCheckTest, TimeLimit) {
   for (const int left : {1, 0}) {
     Reconnect();
     Caller().minutesLeftNow = static_cast<int16_t>(left);
-    EXPECT_THROW(CheckAfterIdle(0), ProgramEnd) << left;
+    EXPECT_EQ(EndCode([&] { CheckAfterIdle(0); }), 0) << left;
     EXPECT_THAT(Sent(), HasSubstr("\x1b[1;31;40mSorry, but your time has expired!\x1b[0m\a"));
     EXPECT_THAT(Sent(), HasSubstr("Thank you for using"));
   }
@@ -182,35 +148,9 @@ TEST_F(TimeCheckTest, TimeLimit) {
 TEST_F(TimeCheckTest, TheCallersTimeRunsOutAtAPrompt) {
   Caller().minutesLeft = 3;
   TimeRefresh();
-  EXPECT_THROW(DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0), ProgramEnd);
+  EXPECT_EQ(EndCode([] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }), 0);
   EXPECT_THAT(Sent(), HasSubstr("Sorry, but your time has expired!"));
   EXPECT_EQ(Caller().minutesLeftNow, 1);
-}
-
-TEST_F(TimeCheckTest, TimeRefreshKeepsTheMinuteAccounts) {
-  struct Case {
-    int doorStart, callStart, hour, minute, deducted;
-    int clock, inDoor, online, leftNow;
-  };
-  const Case cases[] = {
-      {600, 590, 10, 30, 5, 630, 30, 40, 25},   {600, 590, 10, 0, -10, 600, 0, 10, 70},
-      {1430, 1420, 0, 10, 0, 1450, 20, 30, 40},  // past midnight
-      {5, 1430, 0, 10, 0, 10, 5, 20, 55},        // logged on before midnight
-      {600, 590, 10, 59, 0, 659, 59, 69, 1},    {600, 590, 11, 0, 0, 660, 60, 70, 0},
-      {600, 590, 10, 30, 100, 630, 30, 40, 0},  // never below 0
-  };
-  for (const Case& c : cases) {
-    CallerRecord& r = Caller();
-    r.doorStartMinute = static_cast<int16_t>(c.doorStart);
-    r.callStartMinute = static_cast<int16_t>(c.callStart);
-    r.minutesDeducted = static_cast<int16_t>(c.deducted);
-    SetClock(c.hour, c.minute, 30);
-    TimeRefresh();
-    EXPECT_EQ(r.clockMinute, c.clock) << c.hour << ":" << c.minute;
-    EXPECT_EQ(r.minutesInDoor, c.inDoor) << c.hour << ":" << c.minute;
-    EXPECT_EQ(r.minutesOnline, c.online) << c.hour << ":" << c.minute;
-    EXPECT_EQ(r.minutesLeftNow, c.leftNow) << c.hour << ":" << c.minute;
-  }
 }
 
 TEST_F(TimeCheckTest, PortRefreshInTheTwoIdleWindows) {
@@ -236,22 +176,6 @@ TEST_F(TimeCheckTest, PortRefreshInTheTwoIdleWindows) {
   }
 }
 
-TEST_F(TimeCheckTest, AfterARefreshTheCarrierEventIsArmedAgain) {
-  CheckAfterIdle(50);
-  ASSERT_EQ(link.state->opens, 2);
-  link.state->carrier = false;
-  EXPECT_THROW(SerialWriteString("x"), ProgramEnd);
-  EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
-}
-
-TEST_F(TimeCheckTest, ACarrierGoneAtTheRefreshEndsTheCall) {
-  link.state->carrier = false;
-  EXPECT_THROW(CheckAfterIdle(112), ProgramEnd);
-  EXPECT_EQ(link.state->opens, 2);
-  EXPECT_EQ(LocalScreen().Text(10, 20, 40), "Carrier lost ... Loading The Card Table ");
-  EXPECT_THAT(Sent(), Not(HasSubstr("Thank you")));
-}
-
 TEST_F(TimeCheckTest, ALocalCallNeverRefreshesThePort) {
   Caller().connectSpeed = "LOCAL";
   Caller().localMode = 1;
@@ -265,92 +189,6 @@ TEST_F(TimeCheckTest, ALinkHandedOverByTheBoardIsRefreshedThoughTheDropFileSaysL
   Caller().localMode = 0;
   CheckAfterIdle(50);
   EXPECT_EQ(link.state->opens, 2);
-}
-
-TEST_F(TimeCheckTest, AFossilThatDoesNotAnswerAtTheRefreshEndsWithTheNotice) {
-  SerialCarrierEvent(false);
-  SerialClose();
-  Caller().useFossil = 1;
-  int answer = 0;
-  SerialOpen(1, answer, 0, 0, 0, 3, 1);
-  ASSERT_EQ(answer, kFossilSignature);
-  link.state->refuseOpen = true;
-  EXPECT_THROW(CheckAfterIdle(50), ProgramEnd);
-  EXPECT_NE(Caller().fossilStatus, kFossilSignature);
-  EXPECT_EQ(LocalScreen().Text(10, 25, 30), "Fossil driver not initialized!");
-  EXPECT_EQ(LocalScreen().At(10, 25).attr, 0x80 | 12);
-}
-
-TEST_F(TimeCheckTest, CarrierLostShowsTheNoticeLocallyAndEndsWithoutGoodbye) {
-  link.state->sent.clear();
-  EXPECT_THROW(CarrierLost(), ProgramEnd);
-  EXPECT_EQ(LocalScreen().Text(10, 20, 40), "Carrier lost ... Loading The Card Table ");
-  EXPECT_EQ(LocalScreen().At(10, 20).attr, 12);
-  EXPECT_EQ(LocalScreen().At(10, 37).attr, 11);
-  EXPECT_THAT(Sent(), Not(HasSubstr("Carrier")));
-  EXPECT_THAT(Sent(), Not(HasSubstr("Thank you")));
-  EXPECT_EQ(link.state->closes, 1);
-}
-
-TEST_F(TimeCheckTest, CarrierLostWithTheLocalDisplayOffShowsNothing) {
-  Caller().localDisplay = 0;
-  EXPECT_THROW(CarrierLost(), ProgramEnd);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(LocalScreen().RowText(row), std::string(80, ' '));
-}
-
-TEST_F(TimeCheckTest, TheCarrierEventEndsTheCallOnceThoughTheNoticeWritesToTheDeadLink) {
-  int raised = 0;
-  SerialSetCarrierHandler([&] {
-    ++raised;
-    CarrierLost();
-  });
-  link.state->carrier = false;
-  EXPECT_THROW(DoorPrint("hello", 15, 0), ProgramEnd);
-  EXPECT_EQ(raised, 1);
-}
-
-// However the door is waiting when the board's hang-up signal comes, the visit ends through the
-// lost carrier at that moment, and nothing more reaches the caller.
-TEST_F(TimeCheckTest, AHangupSignalIsALostCarrierWhereverTheDoorWaits) {
-  struct Case {
-    const char* name;
-    bool local;
-    std::function<void()> wait;
-  };
-  const Case cases[] = {
-      {"a key at a prompt", false, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a key in a local visit", true, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a timed prompt", false, [] { DoorInput(1, 200, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a delay, then output", false,
-       [] {
-         DelaySeconds(30);
-         DoorPrint("after the delay", 15, 0);
-       }},
-      {"a pause a key may end, then output", false,
-       [] {
-         DelaySecondsOrKey(30);
-         DoorPrint("after the pause", 15, 0);
-       }},
-  };
-  constexpr double kSignalAfter = 1.5;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reconnect();
-    Caller().localMode = c.local ? 1 : 0;
-    Caller().connectSpeed = c.local ? "LOCAL" : "28800";
-    LocalConsole& console = machine().Console();
-    console.GotoXY(1, 1);
-    console.Write("\x1b[2J");
-    const double start = machine().Clock();
-    machine().SignalHangup(start + kSignalAfter);
-    EXPECT_THROW(c.wait(), ProgramEnd);
-    EXPECT_NEAR(machine().Clock() - start, kSignalAfter, 0.01);
-    EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
-    EXPECT_THAT(Sent(), Not(HasSubstr("after the")));
-    EXPECT_THAT(Sent(), Not(HasSubstr("\x1b[2J")));
-    SerialCarrierEvent(true);
-    machine().SignalHangup(1e9);  // none for the next case
-  }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// The clock of the day in whole seconds, the pauses of 18 ticks a second, and the minute
+// accounts of the caller record, all on the installed machine's clock.
+
+#include "door/visit/clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "door/visit/program_state.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+constexpr int kMinutesPerDay = 1440;
+constexpr double kTicksPerSecond = 18.2065;
+
+int DelayMilliseconds(int n) {
+  if (n <= 0) return 0;
+  return static_cast<int>(std::lround(n * 18 * 1000.0 / kTicksPerSecond));
+}
+
+}  // namespace
+
+int32_t ClockSeconds() {
+  return static_cast<int32_t>(SecondsOfDay(TheMachine().Now()));
+}
+
+int32_t SecondsSince(int32_t from, int32_t to) {
+  const int32_t d = to - from;
+  return d < 0 ? d + kSecondsPerDay : d;
+}
+
+void DelaySeconds(int n) {
+  const int ms = DelayMilliseconds(n);
+  if (ms > 0) TheMachine().Sleep(ms);
+}
+
+void DelaySecondsOrKey(int n) {
+  Machine& machine = TheMachine();
+  int remaining = DelayMilliseconds(n);
+  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
+    const double before = SecondsOfDay(machine.Now());
+    machine.WaitForInput(remaining, -1);
+    double passed = SecondsOfDay(machine.Now()) - before;
+    if (passed < 0) passed += kSecondsPerDay;
+    // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
+    remaining -= std::max(1, static_cast<int>(std::lround(passed * 1000)));
+  }
+}
+
+void TimeRefresh() {
+  CallerRecord& c = Caller();
+  const LocalTime now = TheMachine().Now();
+  int clockMinute = MinuteOfDay(now);
+  if (clockMinute < c.doorStartMinute) clockMinute += kMinutesPerDay;
+  c.clockMinute = static_cast<int16_t>(clockMinute);
+  c.minutesInDoor = static_cast<int16_t>(clockMinute - c.doorStartMinute);
+  int online = clockMinute - c.callStartMinute;
+  if (online < 0) online += kMinutesPerDay;
+  c.minutesOnline = static_cast<int16_t>(online);
+  const int left = c.minutesLeft - c.minutesDeducted - c.minutesInDoor;
+  c.minutesLeftNow = static_cast<int16_t>(left < 1 ? 0 : left);
+}

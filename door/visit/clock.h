@@ -1,0 +1,20 @@
+// The door's clock: the time of day in seconds, the pauses, and the caller's minutes, read from
+// the machine alone so that every room below the input can wait and count.
+#pragma once
+
+#include <cstdint>
+
+// Time of day in whole seconds.
+int32_t ClockSeconds();
+
+// Seconds from `from` to `to` on the clock of the day; a negative difference has a day added,
+// so a wait that crosses midnight keeps counting.
+int32_t SecondsSince(int32_t from, int32_t to);
+
+// Waits n x 18 ticks of 1/18.2065 s, servicing nothing.
+void DelaySeconds(int n);
+// The same pause, ended early by a key at the console.
+void DelaySecondsOrKey(int n);
+
+// The caller's minutes from the clock: in the door, online, and left after the sysop's changes.
+void TimeRefresh();
