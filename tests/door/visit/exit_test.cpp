@@ -96,7 +96,9 @@ TEST_F(ExitTest, AVisitEndedBelowTheTrapLeavesThroughTheExit) {
     EXPECT_EQ(LocalRow(10).substr(19, 16) == "Carrier lost ...", c.carrierGone);
     EXPECT_EQ(std::filesystem::exists("DOOR.SYS"), !c.writeBackFails);
     EXPECT_EQ(std::filesystem::exists("HINJO.ERR"), *c.logged != '\0');
-    if (*c.logged != '\0') EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr(c.logged));
+    if (*c.logged != '\0') {
+      EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr(c.logged));
+    }
     EXPECT_EQ(link.state->closes - closes, c.writeBackFails ? 0 : 1);
     std::filesystem::remove("DOOR.SYS");
   }
