@@ -105,6 +105,13 @@ def the_guides_install_line(block, first_word):
     return lines[0]
 
 
+def left_out_of_the_copy(directory, names):
+    """The build folders, the play folder and git's of the sources' top, and Python's caches."""
+    top = os.path.samefile(directory, SOURCE)
+    return [n for n in names if n == "__pycache__" or top and (
+        n in (".git", "run") or n.startswith(("build", "obj-")))]
+
+
 class GuideSteps:
     """The guide's steps for the installation below self.prefix. The guide's door folder and
     Synchronet's tree are moved into a temporary folder; the board's user is made for the test
@@ -315,8 +322,7 @@ class DebianPackage(GuideSteps, unittest.TestCase):
     def setUpClass(cls):
         cls.out = tempfile.mkdtemp(prefix="tandral-deb-")
         source = os.path.join(cls.out, "tandral")
-        shutil.copytree(SOURCE, source, symlinks=True, ignore=shutil.ignore_patterns(
-            ".git", "build*", "obj-*", "run", "__pycache__"))
+        shutil.copytree(SOURCE, source, symlinks=True, ignore=left_out_of_the_copy)
         block = steps("install-package")
         build = the_guides_install_line(block, "dpkg-buildpackage")
         # The unit tests ran in this suite already; the package's own run of them is left out.
