@@ -208,7 +208,7 @@ class GuideSteps:
                                   Terminal(answer_dsr=False, encoding="utf-8"))
         console.wait_for("- Any Key -", row=22)
         console.send("x")
-        console.wait_for("Instructions")
+        console.wait_for("Instructions")  # the installed menu.ans: the folder has no pictures
         console.send("q")
         console.wait_for("Returning To Local", row=5)
         self.ended(console)
