@@ -17,7 +17,7 @@ import time
 import unittest
 
 from boards import REAL_NAME, cooked, door32_lines, expand, fields, moved, recipe
-from guide import DOOR_FOLDER, assign, assignment, steps
+from guide import assign, assignment, steps
 from harness import BIN, SOURCE, Terminal, Visit, project_version
 
 PROGRAMS = ["rankbul", "tandinit", "tandral"]
