@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/standard_options.h"
 #include "datafiles/text_files.h"
 #include "door/keys/input.h"
 #include "door/screen/file_display.h"
@@ -36,11 +37,11 @@ std::string LocalSettingsText() {
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";
-constexpr std::array<const char*, 3> kMakerLines = {
-    "Tandral V1.2 by the Tandral Developers",
-    "Support: The Card Table BBS, (555) 013-0437",
-    "telnet://cardtable.example.org",
-};
+// The maker's lines of the goodbye screen: the program, its licence and where a sysop reads more.
+std::array<std::string, 3> MakerLines() {
+  return {"Tandral " + std::string(TandralVersion()) + " by the Tandral developers",
+          "Free software under the MIT licence", "The sysop's manual: man tandral"};
+}
 
 }  // namespace
 
@@ -102,7 +103,7 @@ void MainMenu() {
 void LeaveGame() {
   DoorCls(0);
   int row = 1;
-  for (const char* line : kMakerLines) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
+  for (const std::string& line : MakerLines()) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
   DoorPrint("~Returning To~ " + Caller().bbsName, 14, 0, 0, 0, 5, 2, 0, 0, 0, 1);
   DelaySeconds(2);
   DoorExit("N");
