@@ -9,7 +9,7 @@
 #include "league/packets.h"
 
 struct BoardScores {
-  std::optional<Month> month;  // none in a fresh file, before the first month starts
+  std::optional<Month> month;        // none in a fresh file, before the first month starts
   std::vector<PlayerScore> players;  // the best first, at most kMaxPacketPlayers
 };
 

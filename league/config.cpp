@@ -79,8 +79,8 @@ LeagueMember MemberValue(size_t line, const std::string& value) {
 }
 
 void CheckRoles(const LeagueConfig& config, const std::map<std::string, size_t>& seen) {
-  for (const char* item : {"league", "leaguekey", "address", "board", "hub", "outbound",
-                           "inbound"}) {
+  for (const char* item :
+       {"league", "leaguekey", "address", "board", "hub", "outbound", "inbound"}) {
     if (seen.count(item) == 0) Wrong(0, std::string("the item ") + item + " is missing");
   }
   if (IsHub(config)) {

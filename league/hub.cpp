@@ -168,7 +168,8 @@ HubOutcome RunHub(const LeagueConfig& config, std::time_t now, const std::functi
   }
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
-    if (RefreshOutbound(config, member.address, kTableExtension) == OutboundState::kBusy) {
+    if (RefreshOutbound(config, member.address, member.address, kTableExtension) ==
+        OutboundState::kBusy) {
       ++outcome.waiting;
     }
   }

@@ -7,10 +7,10 @@
 #include "league/config.h"
 
 struct HubOutcome {
-  int taken = 0;     // packets that became a board's held packet
-  int refused = 0;   // moved aside, see league.log
-  int sent = 0;      // members a new table was written for
-  int waiting = 0;   // members whose table waits for the mailer's session with them to end
+  int taken = 0;    // packets that became a board's held packet
+  int refused = 0;  // moved aside, see league.log
+  int sent = 0;     // members a new table was written for
+  int waiting = 0;  // members whose table waits for the mailer's session with them to end
 };
 
 // `tandleague hub`: takes the packets from the inbound (each checked: its form, a listed

@@ -19,8 +19,8 @@ std::optional<SecretKey> ParseKeyHex(std::string_view hex) {
   if (hex.size() != 2 * SecretKey::kBytes) return std::nullopt;
   std::array<unsigned char, SecretKey::kBytes> bytes{};
   size_t length = 0;
-  const int failed = sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr,
-                                    &length, nullptr);
+  const int failed =
+      sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &length, nullptr);
   if (failed != 0 || length != bytes.size()) {
     sodium_memzero(bytes.data(), bytes.size());
     return std::nullopt;
@@ -73,7 +73,7 @@ std::string ShortCode(std::string_view text) {
   std::array<unsigned char, crypto_generichash_BYTES> hash{};
   crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(text.data()),
                      text.size(), nullptr, 0);
-  const std::uint64_t number = hash[0] | (hash[1] << 8U) | (hash[2] << 16U) |
-                               (static_cast<std::uint64_t>(hash[3]) << 24U);
+  const std::uint64_t number =
+      hash[0] | (hash[1] << 8U) | (hash[2] << 16U) | (static_cast<std::uint64_t>(hash[3]) << 24U);
   return Base36Four(number);
 }

@@ -76,9 +76,8 @@ std::string Summary(const HubOutcome& outcome) {
   return "took " + std::to_string(outcome.taken) + " packet(s), refused " +
          std::to_string(outcome.refused) + " (see league.log), sent the table to " +
          std::to_string(outcome.sent) + " member(s)" +
-         (outcome.waiting > 0
-              ? ", " + std::to_string(outcome.waiting) + " waiting for the mailer"
-              : "");
+         (outcome.waiting > 0 ? ", " + std::to_string(outcome.waiting) + " waiting for the mailer"
+                              : "");
 }
 
 std::string Run(std::string_view command, const LeagueConfig& config) {

@@ -12,8 +12,7 @@
 namespace {
 
 std::string AttachNote(OutboundState state) {
-  return state == OutboundState::kBusy ? "; the mailer is busy with the node, attached later"
-                                       : "";
+  return state == OutboundState::kBusy ? "; the mailer is busy with the node, attached later" : "";
 }
 
 struct GoodTable {
@@ -63,7 +62,7 @@ SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, st
     return outcome;
   }
   WriteOutFile(name, text);
-  outcome.outbound = RefreshOutbound(config, config.hub, kPacketExtension);
+  outcome.outbound = RefreshOutbound(config, config.hub, config.address, kPacketExtension);
   LogLeague(now, "sent the scores of " + MonthText(packet.month) + " (sequence " +
                      std::to_string(packet.sequence) + ", " +
                      std::to_string(packet.players.size()) + " players) to " +
@@ -75,7 +74,7 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
                        const std::function<bool()>& wait) {
   TossOutcome outcome;
   const FileLock lock = LockLeagueFiles(wait);
-  if (!IsHub(config)) RefreshOutbound(config, config.hub, kPacketExtension);
+  if (!IsHub(config)) RefreshOutbound(config, config.hub, config.address, kPacketExtension);
   const std::optional<LeagueTable> held = ReadHeldTable();
   const std::uint64_t heldSequence = held ? held->sequence : 0;
   std::vector<GoodTable> good;
@@ -102,7 +101,8 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
   ++outcome.taken;
   for (const GoodTable& table : good) {
     if (&table != &*newest) {
-      LogLeague(now, "dropped the older table " + Printable(std::filesystem::path(table.path).filename().string()));
+      LogLeague(now, "dropped the older table " +
+                         Printable(std::filesystem::path(table.path).filename().string()));
       ++outcome.superseded;
     }
     RemoveArrival(table.path);

@@ -215,5 +215,6 @@ std::optional<std::uint64_t> SequenceOf(std::string_view content) {
 }
 
 bool TableOrder(const TableEntry& a, const TableEntry& b) {
-  return std::tie(b.score, a.days, a.address, a.name) < std::tie(a.score, b.days, b.address, b.name);
+  return std::tie(b.score, a.days, a.address, a.name) <
+         std::tie(a.score, b.days, b.address, b.name);
 }

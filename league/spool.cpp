@@ -62,10 +62,9 @@ std::string Printable(std::string_view text) {
 
 void LogLeague(std::time_t now, std::string_view line) {
   const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S ") + std::string(line) + "\r\n";
-  const Descriptor fd(
-      ::open(kLeagueLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-  if (fd.Get() < 0 || ::write(fd.Get(), entry.data(), entry.size()) !=
-                          static_cast<ssize_t>(entry.size())) {
+  const Descriptor fd(::open(kLeagueLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (fd.Get() < 0 ||
+      ::write(fd.Get(), entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
     throw LeagueFailure(std::string("cannot write ") + kLeagueLogFile + ": " +
                         std::strerror(errno));
   }
@@ -87,15 +86,15 @@ std::uint64_t NextSequence(std::time_t now) {
   const BoundedRead file = ReadBounded(kSequenceFile, 64);
   std::uint64_t last = 0;
   if (file.status == ReadStatus::kRead) {
-    const std::string digits = TrimBlanks(SplitLines(file.content).empty()
-                                              ? std::string()
-                                              : SplitLines(file.content).front());
+    const std::string digits = TrimBlanks(
+        SplitLines(file.content).empty() ? std::string() : SplitLines(file.content).front());
     if (!digits.empty() && digits.size() <= 18 &&
         digits.find_first_not_of("0123456789") == std::string::npos) {
       last = std::stoull(digits);
     }
   }
-  const std::uint64_t next = std::max(last + 1, static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
+  const std::uint64_t next =
+      std::max(last + 1, static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
   ReplaceLeagueFile(kSequenceFile, std::to_string(next) + "\r\n");
   return next;
 }
@@ -158,12 +157,12 @@ std::string WriteOutFile(const std::string& name, std::string_view content) {
 }
 
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
-                              std::string_view extension) {
-  const std::string code = ShortCode(AddressText(to));
+                              const FtnAddress& board, std::string_view extension) {
+  const std::string code = ShortCode(AddressText(board));
   const auto isFor = [&](const fs::path& path) {
     const std::string name = path.filename().string();
-    return path.parent_path() == fs::absolute(kOutFolder).lexically_normal() &&
-           name.size() == 12 && name.starts_with(code) && name.ends_with("." + std::string(extension));
+    return path.parent_path() == fs::absolute(kOutFolder).lexically_normal() && name.size() == 12 &&
+           name.starts_with(code) && name.ends_with("." + std::string(extension));
   };
   std::optional<std::string> newest;
   std::uint64_t newestSequence = 0;
@@ -185,8 +184,8 @@ OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
   }
   if (!newest) return OutboundState::kNothing;
   const NodeOutbound node = OutboundOf(config.outbound, config.address.zone, to);
-  const AttachResult attached = AttachFile(
-      node, *newest, [&](const std::string& path) { return isFor(fs::path(path)); });
+  const AttachResult attached =
+      AttachFile(node, *newest, [&](const std::string& path) { return isFor(fs::path(path)); });
   if (attached == AttachResult::kBusy) return OutboundState::kBusy;
   for (const std::string& other : others) fs::remove(other, error);
   return OutboundState::kAttached;

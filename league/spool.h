@@ -63,9 +63,10 @@ void ReplaceLeagueFile(const std::string& path, std::string_view content);
 // Writes a file for the mailer into league/out/ whole, under its final name.
 std::string WriteOutFile(const std::string& name, std::string_view content);
 
-// Attaches to `to` the newest of the files for it in league/out/ (its ShortCode and the
-// extension), the others dropped from its flow file and deleted. Nothing when there is none;
-// kBusy, leaving all for the next run, during a session with `to`. Under the lock.
+// Attaches to `to` the newest of the files in league/out/ named for `board` (its ShortCode,
+// see FileNameFor) with the extension, the others dropped from its flow file and deleted.
+// Nothing when there is none; kBusy, leaving all for the next run, during a session with `to`.
+// Under the lock.
 enum class OutboundState { kNothing, kAttached, kBusy };
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
-                              std::string_view extension);
+                              const FtnAddress& board, std::string_view extension);

@@ -42,25 +42,45 @@ inline std::string MemberConfigText(const std::string& root, const std::string& 
                                     const std::string& key) {
   return "# a member\n"
          "league    Tandral Cup\n"
-         "leaguekey " + kLeagueKey + "\n"
-         "address   " + address + "\n"
-         "board     Board " + address + "\n"
+         "leaguekey " +
+         kLeagueKey +
+         "\n"
+         "address   " +
+         address +
+         "\n"
+         "board     Board " +
+         address +
+         "\n"
          "hub       21:1/100\n"
-         "memberkey " + key + "\n"
-         "outbound  " + root + "/outbound\n"
-         "inbound   " + root + "/inbound\n";
+         "memberkey " +
+         key +
+         "\n"
+         "outbound  " +
+         root +
+         "/outbound\n"
+         "inbound   " +
+         root + "/inbound\n";
 }
 
 inline std::string HubConfigText(const std::string& root) {
   return "league    Tandral Cup\n"
-         "leaguekey " + kLeagueKey + "\n"
+         "leaguekey " +
+         kLeagueKey +
+         "\n"
          "address   21:1/100\n"
          "board     The Hub\n"
          "hub       21:1/100\n"
-         "outbound  " + root + "/outbound\n"
-         "inbound   " + root + "/inbound\n"
-         "member    21:1/101 " + kKey101 + " The Card Table\n"
-         "member    21:1/102 " + kKey102 + " Night Owl BBS\n";
+         "outbound  " +
+         root +
+         "/outbound\n"
+         "inbound   " +
+         root +
+         "/inbound\n"
+         "member    21:1/101 " +
+         kKey101 +
+         " The Card Table\n"
+         "member    21:1/102 " +
+         kKey102 + " Night Owl BBS\n";
 }
 
 // A board's door directory with the mailer's folders in it.

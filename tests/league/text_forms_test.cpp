@@ -24,13 +24,20 @@ TEST(LeagueAddress, ReadAndWritten) {
     bool valid;
     const char* written;
   } cases[] = {
-      {"21:1/100", true, "21:1/100"},        {"2:5020/30.7", true, "2:5020/30.7"},
-      {"2:5020/30.0", true, "2:5020/30"},    {"1:0/0", true, "1:0/0"},
-      {"32767:32767/32767.32767", true, ""}, {"0:1/1", false, ""},
-      {"32768:1/1", false, ""},              {"2:5020", false, ""},
-      {"2:5020/", false, ""},                {"2:5020/30.", false, ""},
-      {"2:5020/30@fidonet", false, ""},      {" 2:5020/30", false, ""},
-      {"2:-1/30", false, ""},                {"", false, ""},
+      {"21:1/100", true, "21:1/100"},
+      {"2:5020/30.7", true, "2:5020/30.7"},
+      {"2:5020/30.0", true, "2:5020/30"},
+      {"1:0/0", true, "1:0/0"},
+      {"32767:32767/32767.32767", true, ""},
+      {"0:1/1", false, ""},
+      {"32768:1/1", false, ""},
+      {"2:5020", false, ""},
+      {"2:5020/", false, ""},
+      {"2:5020/30.", false, ""},
+      {"2:5020/30@fidonet", false, ""},
+      {" 2:5020/30", false, ""},
+      {"2:-1/30", false, ""},
+      {"", false, ""},
   };
   for (const auto& c : cases) {
     const std::optional<FtnAddress> address = ParseAddress(c.text);
@@ -93,8 +100,8 @@ TEST(LeagueKeys, HexTagsAndShortCodes) {
 }
 
 ScorePacket SamplePacket() {
-  return {"Tandral Cup", Address("21:1/101"), {2024, 3}, 17,
-          {{"Ann Example", 1250, 3}, {"Bo", 0, 1}}};
+  return {
+      "Tandral Cup", Address("21:1/101"), {2024, 3}, 17, {{"Ann Example", 1250, 3}, {"Bo", 0, 1}}};
 }
 
 LeagueTable SampleTable() {
