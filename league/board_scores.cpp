@@ -33,7 +33,8 @@ BoardScores BoardScoresOf(std::string_view playerFile) {
   }
   BoardScores scores;
   scores.month = MonthOfDate(TrimBlanks(*date));
-  for (double i = 0; i < *count; ++i) {
+  const auto records = static_cast<size_t>(*count);
+  for (size_t i = 0; i < records; ++i) {
     const std::optional<std::string> name = reader.NextText();
     reader.NextText();  // the day of the last play
     const std::optional<double> score = reader.NextNumber();

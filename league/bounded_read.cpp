@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -27,16 +28,16 @@ BoundedRead ReadBounded(const std::string& path, size_t maxBytes) {
   result.mode = info.st_mode & 07777;
   // The bytes are counted as they come, so a file that grows while it is read is still too big.
   std::string content;
-  char buffer[8192];
+  std::array<char, 8192> buffer{};
   for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.error = std::strerror(errno);
       return result;
     }
     if (got == 0) break;
-    content.append(buffer, static_cast<size_t>(got));
+    content.append(buffer.data(), static_cast<size_t>(got));
     if (content.size() > maxBytes) {
       result.status = ReadStatus::kTooBig;
       result.error = "larger than " + std::to_string(maxBytes) + " bytes";

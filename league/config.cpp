@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kMaxConfigBytes = 64 * 1024;
+constexpr size_t kMaxConfigBytes = size_t{64} * 1024;
 
 // `line` 0 speaks of the file as a whole.
 [[noreturn]] void Wrong(size_t line, const std::string& what) {
@@ -81,7 +81,7 @@ LeagueMember MemberValue(size_t line, const std::string& value) {
 void CheckRoles(const LeagueConfig& config, const std::map<std::string, size_t>& seen) {
   for (const char* item :
        {"league", "leaguekey", "address", "board", "hub", "outbound", "inbound"}) {
-    if (seen.count(item) == 0) Wrong(0, std::string("the item ") + item + " is missing");
+    if (!seen.contains(item)) Wrong(0, std::string("the item ") + item + " is missing");
   }
   if (IsHub(config)) {
     if (config.members.empty()) Wrong(0, "a hub lists its members on member lines");
@@ -126,7 +126,7 @@ LeagueConfig ParseLeagueConfig(std::string_view text) {
     const auto [word, value] = SplitWord(line);
     if (word.empty() || word.front() == '#' || word.front() == ';') continue;
     const std::string keyword = Lower(word);
-    if (keyword != "member" && seen.count(keyword) != 0) {
+    if (keyword != "member" && seen.contains(keyword)) {
       Wrong(number, "the item " + keyword + " is given twice");
     }
     seen.emplace(keyword, number);

@@ -1,13 +1,13 @@
 // tandleague's entry point: --help and --version answered first; otherwise send, toss or hub
 // in the door's directory, a failure to one line on stderr.
 
-#include <time.h>
-
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "datafiles/standard_options.h"
 #include "league/board_scores.h"
@@ -53,8 +53,7 @@ std::string Usage() {
 bool WaitALittle() {
   static int tries = 0;
   if (++tries > 300) return false;
-  const timespec pause{0, 100'000'000};
-  nanosleep(&pause, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return true;
 }
 

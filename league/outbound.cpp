@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +21,12 @@
 
 namespace {
 
-constexpr size_t kMaxFlowFileBytes = 1024 * 1024;
+constexpr size_t kMaxFlowFileBytes = size_t{1024} * 1024;
 
 std::string Hex(int value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*x", digits, static_cast<unsigned>(value));
-  return text;
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%0*x", digits, static_cast<unsigned>(value));
+  return text.data();
 }
 
 // The node's busy flag, made by us and removed when this goes.

@@ -56,9 +56,8 @@ class Reader {
     }
   }
 
-  std::string_view Body() const { return body_; }
-  std::string_view Tag() const { return tag_; }
-  bool AtEnd() const { return body_.empty(); }
+  [[nodiscard]] std::string_view Body() const { return body_; }
+  [[nodiscard]] std::string_view Tag() const { return tag_; }
 
   std::string Text(const char* what) {
     if (body_.empty()) throw Refusal(std::string("truncated: it ends before ") + what);

@@ -25,9 +25,9 @@
 #include "league/month.h"
 
 inline constexpr size_t kMaxPacketPlayers = 1000;  // a board sends its best
-inline constexpr size_t kMaxPacketBytes = 256 * 1024;
+inline constexpr size_t kMaxPacketBytes = size_t{256} * 1024;
 inline constexpr size_t kMaxTableEntries = 20000;  // the hub lists the league's best
-inline constexpr size_t kMaxTableBytes = 8 * 1024 * 1024;
+inline constexpr size_t kMaxTableBytes = size_t{8} * 1024 * 1024;
 inline constexpr std::int64_t kMaxScore = 9999999;
 inline constexpr int kMaxDays = 31;
 

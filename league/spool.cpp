@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +27,9 @@ namespace {
 std::string StampOf(std::time_t now, const char* format) {
   std::tm local{};
   localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), format, &local);
+  return text.data();
 }
 
 void MakeFolders() {
@@ -151,7 +152,7 @@ void ReplaceLeagueFile(const std::string& path, std::string_view content) {
 }
 
 std::string WriteOutFile(const std::string& name, std::string_view content) {
-  const std::string path = fs::absolute(fs::path(kOutFolder) / name).lexically_normal().string();
+  std::string path = fs::absolute(fs::path(kOutFolder) / name).lexically_normal().string();
   ReplaceLeagueFile(path, content);
   return path;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "common/work_dir.h"
 #include "league/failure.h"
@@ -66,10 +67,11 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
   const std::string member = MemberConfigText("/bbs/a", "21:1/101", league_test::kKey101);
   const std::string hub = HubConfigText("/bbs/h");
   const std::string shortKey = league_test::kKey101.substr(0, 62);
-  const struct {
+  struct Case {
     std::string text;
     const char* said;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {With(member, "board", ""), "league.cfg: the item board is missing"},
       {With(member, "memberkey", ""), "league.cfg: the item memberkey is missing"},
       {member + "board Again\n", "league.cfg line 10: the item board is given twice"},
@@ -127,7 +129,7 @@ TEST(LeagueConfig, TheFileIsNoneMissingAndRefusedWhenOthersCanReadIt) {
     }
   }
   ::chmod("league.cfg", 0600);
-  WriteTestFile("league.cfg", std::string(70 * 1024, '#'));
+  WriteTestFile("league.cfg", std::string(size_t{70} * 1024, '#'));
   EXPECT_THROW(ReadLeagueConfig(), LeagueFailure) << "a file far too big for one";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,10 +20,10 @@ using league_test::kLeagueKey;
 
 std::string Hex(const unsigned char* bytes, size_t size) {
   std::string hex;
-  char two[3];
+  std::array<char, 3> two{};
   for (size_t i = 0; i < size; ++i) {
-    std::snprintf(two, sizeof two, "%02x", bytes[i]);
-    hex += two;
+    std::snprintf(two.data(), two.size(), "%02x", bytes[i]);
+    hex += two.data();
   }
   return hex;
 }
@@ -53,11 +54,11 @@ TEST(LeagueDeals, TheNumbersAreRandombytesBufDeterministicsStream) {
 
 TEST(LeagueDeals, AFixedVector) {
   DealSource source(Key(kLeagueKey), "Tandral Cup", {2024, 3});
-  char text[64];
+  std::array<char, 64> text{};
   std::string first;
   for (int k = 0; k < 3; ++k) {
-    std::snprintf(text, sizeof text, "%a ", source.NextUniform());
-    first += text;
+    std::snprintf(text.data(), text.size(), "%a ", source.NextUniform());
+    first += text.data();
   }
   EXPECT_EQ(first, "0x1.6c96887fdde4p-2 0x1.ecf0f599a5e36p-1 0x1.53c494d6e7616p-1 ");
 }

@@ -56,17 +56,18 @@ class LeagueExchange : public ::testing::Test {
             work_.path / "m2", league_test::MemberConfigText((work_.path / "m2").string(),
                                                              "21:1/102", league_test::kKey102))) {}
 
-  SendOutcome Send(const Board& board, std::vector<PlayerScore> players) {
-    return AtBoard(
-        board, [&] { return SendScores(board.config, Scores(std::move(players)), now_, NoWait); });
+  static SendOutcome Send(const Board& board, std::vector<PlayerScore> players) {
+    return AtBoard(board, [&] {
+      return SendScores(board.config, Scores(std::move(players)), MidMarch2024(), NoWait);
+    });
   }
   HubOutcome Hub() {
     return AtBoard(hub_, [&] { return RunHub(hub_.config, now_, NoWait); });
   }
-  TossOutcome Toss(const Board& board) {
-    return AtBoard(board, [&] { return TossTables(board.config, now_, NoWait); });
+  static TossOutcome Toss(const Board& board) {
+    return AtBoard(board, [&] { return TossTables(board.config, MidMarch2024(), NoWait); });
   }
-  std::optional<LeagueTable> Held(const Board& board) {
+  static std::optional<LeagueTable> Held(const Board& board) {
     return AtBoard(board, [] { return ReadHeldTable(); });
   }
   static std::string In(const Board& board, const std::string& name) {
@@ -214,10 +215,11 @@ TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
   const std::string table = ReadTestFile(In(hub_, kLeagueTableFile));
   const std::uint64_t next = genuine.sequence + 10;
   const std::string good = PacketText("21:1/101", league_test::kKey101, next);
-  const struct {
+  struct Case {
     std::string text;
     std::string why;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {PacketText("21:1/102", league_test::kKey101, next), "its tag does not verify"},
       {PacketText("21:1/101", league_test::kLeagueKey, next), "its tag does not verify"},
       {PacketText("21:1/109", league_test::kKey101, next), "from 21:1/109, which is not a member"},
@@ -292,10 +294,11 @@ TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
   };
   const std::uint64_t next = base.sequence + 5;
   const std::string good = tableText("21:1/100", "21:1/101", league_test::kKey101, next);
-  const struct {
+  struct Case {
     std::string text;
     std::string why;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {tableText("21:1/105", "21:1/101", league_test::kKey101, next), "not from the hub 21:1/100"},
       {tableText("21:1/100", "21:1/102", league_test::kKey102, next), "meant for 21:1/102"},
       {tableText("21:1/100", "21:1/101", league_test::kKey102, next), "its tag does not verify"},
@@ -360,7 +363,8 @@ TEST(LeagueBoardScores, ThePlayerFileRead) {
 
   std::string many = "03-02-2024\r\n 1200 \r\n";
   for (int i = 0; i < 1200; ++i) {
-    many += "\"P" + std::to_string(i) + "\",\"03-02-2024\"," + std::to_string(i) + ",1\r\n";
+    many += ListLine().Text("P" + std::to_string(i)).Text("03-02-2024").Number(i).Number(1).Line();
+    many += "\r\n";
   }
   const BoardScores best = BoardScoresOf(many);
   ASSERT_EQ(best.players.size(), kMaxPacketPlayers);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/work_dir.h"
 #include "league/failure.h"
@@ -23,11 +24,12 @@ using league_test::Address;
 using league_test::FilesIn;
 
 TEST(LeagueOutbound, TheNodesFilesInTheirFolders) {
-  const struct {
+  struct Case {
     const char* node;
     const char* folder;
     const char* name;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {"2:5020/30", "/spool/out", "139c001e"},
       {"2:5020/30.7", "/spool/out/139c001e.pnt", "00000007"},
       {"21:1/100", "/spool/out.015", "00010064"},
@@ -53,9 +55,9 @@ class AttachTest : public ::testing::Test {
   AttachTest() : node_(OutboundOf((work_.path / "out").string(), 21, Address("21:1/100.2"))) {
     fs::create_directories(work_.path / "league");
   }
-  std::string File(const char* name) { return (work_.path / "league" / name).string(); }
+  std::string File(const char* name) const { return (work_.path / "league" / name).string(); }
   static bool Ours(const std::string& path) { return path.ends_with(".tsp"); }
-  std::string Flow() { return ReadTestFile(node_.flowFile); }
+  [[nodiscard]] std::string Flow() const { return ReadTestFile(node_.flowFile); }
 
   ScopedWorkDir work_;
   NodeOutbound node_;
@@ -131,6 +133,7 @@ TEST(LeagueSpool, WhatHasArrived) {
   fs::create_directory("folder.tsp");
   const std::vector<std::string> found = Arrivals(work.path.string(), kPacketExtension);
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (const std::string& path : found) names.push_back(fs::path(path).filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"OTHER001.TSP", "jy5o0001.tsp", "jy5o0001.tsp.1"}));
   EXPECT_EQ(Arrivals(work.path.string(), kTableExtension).size(), 1U);

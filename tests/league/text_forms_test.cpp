@@ -19,11 +19,12 @@ using league_test::Key;
 using league_test::kLeagueKey;
 
 TEST(LeagueAddress, ReadAndWritten) {
-  const struct {
+  struct Case {
     const char* text;
     bool valid;
     const char* written;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {"21:1/100", true, "21:1/100"},
       {"2:5020/30.7", true, "2:5020/30.7"},
       {"2:5020/30.0", true, "2:5020/30"},
@@ -160,10 +161,11 @@ std::string Changed(const std::string& text, const std::string& from, const std:
 TEST(LeaguePackets, WhatIsRefusedAndWhy) {
   const std::string good = ScorePacketText(SamplePacket(), Key(league_test::kKey101));
   const std::string huge(kMaxPacketBytes + 1, 'x');
-  const struct {
+  struct Case {
     std::string text;
     const char* why;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {huge, "too big"},
       {good.substr(0, good.size() - 2), "truncated: it does not end with a line"},
       {good.substr(0, good.size() / 2) + "\r\n", "truncated: its last line is not a tag"},
