@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Held {
-  std::string path;
-  std::string content;
-  ScorePacket packet;
-};
+using Held = Arrival<ScorePacket>;
 using HeldPackets = std::map<FtnAddress, Held>;
 
 std::string HeldPath(const FtnAddress& board) {
@@ -64,27 +60,18 @@ ScorePacket CheckPacket(const LeagueConfig& config, std::string_view content, st
 }
 
 int TakePackets(const LeagueConfig& config, HeldPackets& held, std::time_t now, int& refused) {
-  std::vector<Held> good;
-  for (const std::string& path : Arrivals(config.inbound, kPacketExtension)) {
-    const BoundedRead file = ReadBounded(path, kMaxPacketBytes);
-    try {
-      if (file.status == ReadStatus::kTooBig) throw Refusal("too big");
-      if (file.status != ReadStatus::kRead) throw Refusal("unreadable: " + file.error);
-      good.push_back({path, file.content, CheckPacket(config, file.content, now)});
-    } catch (const Refusal& refusal) {
-      Refuse(path, refusal.what(), now);
-      ++refused;
-    }
-  }
+  std::vector<Held> good = CheckArrivals(
+      config.inbound, kPacketExtension, kMaxPacketBytes, now,
+      [&](std::string_view content) { return CheckPacket(config, content, now); }, refused);
   // Oldest first, so that two packets of one board that came together are both taken in turn.
   std::stable_sort(good.begin(), good.end(), [](const Held& a, const Held& b) {
-    return a.packet.sequence < b.packet.sequence;
+    return a.checked.sequence < b.checked.sequence;
   });
   int taken = 0;
   for (Held& arrival : good) {
-    const auto before = held.find(arrival.packet.sender);
-    const std::uint64_t heldSequence = before == held.end() ? 0 : before->second.packet.sequence;
-    const ScorePacket& packet = arrival.packet;
+    const auto before = held.find(arrival.checked.sender);
+    const std::uint64_t heldSequence = before == held.end() ? 0 : before->second.checked.sequence;
+    const ScorePacket& packet = arrival.checked;
     if (packet.sequence <= heldSequence) {
       Refuse(arrival.path,
              "older than the packet held of " + AddressText(packet.sender) + " (sequence " +
@@ -98,7 +85,8 @@ int TakePackets(const LeagueConfig& config, HeldPackets& held, std::time_t now, 
                        MonthText(packet.month) + " (sequence " + std::to_string(packet.sequence) +
                        ", " + std::to_string(packet.players.size()) + " players)");
     RemoveArrival(arrival.path);
-    held[packet.sender] = std::move(arrival);
+    const FtnAddress sender = packet.sender;
+    held[sender] = std::move(arrival);
     ++taken;
   }
   return taken;
@@ -109,8 +97,8 @@ std::optional<LeagueTable> MakeTable(const LeagueConfig& config, const HeldPacke
                                      std::time_t now) {
   std::optional<Month> month;
   for (const auto& [board, packet] : held) {
-    if (IsNearMonth(packet.packet.month, now) && (!month || packet.packet.month > *month)) {
-      month = packet.packet.month;
+    if (IsNearMonth(packet.checked.month, now) && (!month || packet.checked.month > *month)) {
+      month = packet.checked.month;
     }
   }
   if (!month) return std::nullopt;
@@ -120,8 +108,8 @@ std::optional<LeagueTable> MakeTable(const LeagueConfig& config, const HeldPacke
   table.month = *month;
   for (const LeagueMember& member : config.members) {
     const auto found = held.find(member.address);
-    if (found == held.end() || found->second.packet.month != *month) continue;
-    for (const PlayerScore& player : found->second.packet.players) {
+    if (found == held.end() || found->second.checked.month != *month) continue;
+    for (const PlayerScore& player : found->second.checked.players) {
       table.entries.push_back(
           {player.name, member.board, member.address, player.score, player.days});
     }

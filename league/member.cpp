@@ -15,12 +15,6 @@ std::string AttachNote(OutboundState state) {
   return state == OutboundState::kBusy ? "; the mailer is busy with the node, attached later" : "";
 }
 
-struct GoodTable {
-  std::string path;
-  std::string content;
-  LeagueTable table;
-};
-
 // Every check of a table that came in; raises Refusal with the reason.
 LeagueTable CheckTable(const LeagueConfig& config, std::string_view content,
                        std::uint64_t heldSequence, std::time_t now) {
@@ -77,29 +71,20 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
   if (!IsHub(config)) RefreshOutbound(config, config.hub, config.address, kPacketExtension);
   const std::optional<LeagueTable> held = ReadHeldTable();
   const std::uint64_t heldSequence = held ? held->sequence : 0;
-  std::vector<GoodTable> good;
-  for (const std::string& path : Arrivals(config.inbound, kTableExtension)) {
-    const BoundedRead file = ReadBounded(path, kMaxTableBytes);
-    try {
-      if (file.status == ReadStatus::kTooBig) throw Refusal("too big");
-      if (file.status != ReadStatus::kRead) throw Refusal("unreadable: " + file.error);
-      LeagueTable table = CheckTable(config, file.content, heldSequence, now);
-      good.push_back({path, file.content, std::move(table)});
-    } catch (const Refusal& refusal) {
-      Refuse(path, refusal.what(), now);
-      ++outcome.refused;
-    }
-  }
+  const std::vector<Arrival<LeagueTable>> good = CheckArrivals(
+      config.inbound, kTableExtension, kMaxTableBytes, now,
+      [&](std::string_view content) { return CheckTable(config, content, heldSequence, now); },
+      outcome.refused);
   if (good.empty()) return outcome;
   const auto newest = std::max_element(good.begin(), good.end(), [](const auto& a, const auto& b) {
-    return a.table.sequence < b.table.sequence;
+    return a.checked.sequence < b.checked.sequence;
   });
   ReplaceLeagueFile(kLeagueTableFile, newest->content);
-  LogLeague(now, "took the league table of " + MonthText(newest->table.month) + " (sequence " +
-                     std::to_string(newest->table.sequence) + ", " +
-                     std::to_string(newest->table.entries.size()) + " players)");
+  LogLeague(now, "took the league table of " + MonthText(newest->checked.month) + " (sequence " +
+                     std::to_string(newest->checked.sequence) + ", " +
+                     std::to_string(newest->checked.entries.size()) + " players)");
   ++outcome.taken;
-  for (const GoodTable& table : good) {
+  for (const Arrival<LeagueTable>& table : good) {
     if (&table != &*newest) {
       LogLeague(now, "dropped the older table " +
                          Printable(std::filesystem::path(table.path).filename().string()));

@@ -17,8 +17,10 @@
 
 #include "datafiles/file_lock.h"
 #include "league/address.h"
+#include "league/bounded_read.h"
 #include "league/config.h"
 #include "league/outbound.h"
+#include "league/packets.h"
 
 inline constexpr const char* kLeagueTableFile = "league.dat";
 inline constexpr const char* kLeagueLogFile = "league.log";
@@ -55,6 +57,37 @@ std::vector<std::string> Arrivals(const std::string& inbound, std::string_view e
 
 // A refused file, logged with the reason and moved to league/bad/ under a name of its own.
 void Refuse(const std::string& path, std::string_view why, std::time_t now);
+
+// A file that came in and passed its checks.
+template <typename Checked>
+struct Arrival {
+  std::string path;
+  std::string content;
+  Checked checked;
+};
+
+// The arrivals of one kind, each read whole if it is at most `maxBytes` and given to `check`,
+// which returns what it read or raises Refusal; a refused file is moved aside and counted in
+// `refused`.
+template <typename Check>
+auto CheckArrivals(const std::string& inbound, std::string_view extension, size_t maxBytes,
+                   std::time_t now, Check check, int& refused) {
+  using Checked = decltype(check(std::string_view()));
+  std::vector<Arrival<Checked>> good;
+  for (const std::string& path : Arrivals(inbound, extension)) {
+    const BoundedRead file = ReadBounded(path, maxBytes);
+    try {
+      if (file.status == ReadStatus::kTooBig) throw Refusal("too big");
+      if (file.status != ReadStatus::kRead) throw Refusal("unreadable: " + file.error);
+      Checked checked = check(file.content);
+      good.push_back({path, file.content, std::move(checked)});
+    } catch (const Refusal& refusal) {
+      Refuse(path, refusal.what(), now);
+      ++refused;
+    }
+  }
+  return good;
+}
 // A file that came in and is done with, taken out of the inbound.
 void RemoveArrival(const std::string& path);
 

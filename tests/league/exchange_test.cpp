@@ -27,13 +27,7 @@ using league_test::FilesIn;
 using league_test::Key;
 
 std::time_t MidMarch2024() {
-  std::tm when{};
-  when.tm_year = 124;
-  when.tm_mon = 2;
-  when.tm_mday = 15;
-  when.tm_hour = 12;
-  when.tm_isdst = -1;
-  return std::mktime(&when);
+  return league_test::LocalTime(2024, 3, 15, 12);
 }
 
 bool NoWait() {

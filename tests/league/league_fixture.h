@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ inline const std::string kKey102 = KeyHex(0x40);
 
 inline SecretKey Key(const std::string& hex) {
   return *ParseKeyHex(hex);
+}
+
+// A moment of the machine's local time.
+inline std::time_t LocalTime(int year, int month, int day, int hour, int minute = 0,
+                             int second = 0) {
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_sec = second;
+  when.tm_isdst = -1;
+  return std::mktime(&when);
 }
 
 inline FtnAddress Address(const char* text) {

@@ -167,14 +167,7 @@ TEST(LeagueSpool, ARefusedFileIsLoggedAndMovedAside) {
   const ScopedWorkDir work;
   const FileLock lock = LockLeagueFiles([] { return false; });
   fs::create_directory("inbound");
-  std::tm when{};
-  when.tm_year = 124;
-  when.tm_mon = 2;
-  when.tm_mday = 17;
-  when.tm_hour = 9;
-  when.tm_min = 5;
-  when.tm_sec = 7;
-  const std::time_t now = std::mktime(&when);
+  const std::time_t now = league_test::LocalTime(2024, 3, 17, 9, 5, 7);
   for (int i = 0; i < 2; ++i) {
     WriteTestFile(
         "inbound/ab\x1b"

@@ -60,12 +60,8 @@ TEST(LeagueMonth, TextsDatesAndTheMonthsABoardTakes) {
   EXPECT_FALSE(MonthOfDate("00-00-00"));
   EXPECT_FALSE(MonthOfDate("03-xx-2024"));
 
-  std::tm mid{};
-  mid.tm_year = 2024 - 1900;
-  mid.tm_mon = 0;  // January: the window reaches back over the year's end
-  mid.tm_mday = 15;
-  mid.tm_hour = 12;
-  const std::time_t now = std::mktime(&mid);
+  // In January the window reaches back over the year's end.
+  const std::time_t now = league_test::LocalTime(2024, 1, 15, 12);
   EXPECT_TRUE(IsNearMonth({2024, 1}, now));
   EXPECT_TRUE(IsNearMonth({2023, 12}, now));
   EXPECT_TRUE(IsNearMonth({2024, 2}, now));
