@@ -15,6 +15,7 @@ import unittest
 
 from harness import BIN
 
+# Debian's binkd, which scripts/setup installs for the tests.
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
 LEAGUE_KEY = bytes(range(32)).hex()
 HUB = "21:1/100"
@@ -151,7 +152,6 @@ class Board:
             f.write("^%s\n" % path)
 
 
-@unittest.skipUnless(os.path.exists(BINKD), "binkd is not installed (scripts/setup test)")
 class LeagueOverBinkd(unittest.TestCase):
     def setUp(self):
         self.top = tempfile.mkdtemp(prefix="tandral-league-")
