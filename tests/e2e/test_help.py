@@ -23,6 +23,9 @@ NAMED = {
                 "Environment: none", "man rankbul"],
     "tandinit": ["Usage: tandinit", "-h, --help", "--version", "player.dat", "hiscore.dat",
                  "x.crd", "Environment: none", "man tandinit"],
+    "tandleague": ["Usage: tandleague send | toss | hub", "-h, --help", "--version",
+                   "league.cfg", "chmod o-rwx league.cfg", "league.dat", "league.log",
+                   "Environment: none"],
 }
 
 
