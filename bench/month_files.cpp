@@ -123,26 +123,39 @@ void Start() {
 // A new caller enters the loaded table.
 void EnterCaller() {
   GameState& game = Game();
-  game.table.records.push_back({"Bench Caller", "12-21-1995", 0, 0});
-  game.table.count = static_cast<float>(game.table.records.size());
-  game.currentPlayer = static_cast<int>(game.table.records.size());
+  game.player = {"Bench Caller", "12-21-1995", 0, 0};
+  game.table.Append(game.player);
+  game.currentPlayer = static_cast<int>(game.table.Count());
 }
 
 // The caller's three saves: when the day's play starts, at its end, on the score screen.
 void ThreeSaves() {
   SavePlayerFile();
-  PlayerRecord& own = Game().table.records.at(static_cast<size_t>(Game().currentPlayer - 1));
+  PlayerRecord& own = CurrentPlayerRecord();
   own.monthScore += 2500;
   own.daysPlayed += 1;
   SavePlayerFile();
   SavePlayerFile();
 }
 
+// How long one save of the caller's record holds the lock, in milliseconds.
+double LockedSave() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point locked;
+  const PlayerRecord own = CurrentPlayerRecord();
+  SaveMerged(Game().table, RecordChange{own.name, own}, [&locked] {
+    FileLock lock = LockMonthFiles();
+    locked = Clock::now();
+    return lock;
+  });
+  return std::chrono::duration<double, std::milli>(Clock::now() - locked).count();
+}
+
 struct Figures {
   int players;
   double fileMegabytes;
-  double start, save, rankbul, maintenance;        // milliseconds
-  double visitPeak, rankbulPeak, maintenancePeak;  // megabytes
+  double start, save, locked, rankbul, maintenance;  // milliseconds
+  double visitPeak, rankbulPeak, maintenancePeak;    // megabytes
 };
 
 Figures Measure(int players, int repeats) {
@@ -170,6 +183,15 @@ Figures Measure(int players, int repeats) {
                },
                ThreeSaves) /
            3;
+  std::vector<double> locked;
+  for (int i = 0; i < repeats; ++i) {
+    thisMonth();
+    Start();
+    EnterCaller();
+    locked.push_back(LockedSave());
+  }
+  std::sort(locked.begin(), locked.end());
+  f.locked = locked[locked.size() / 2];
   f.rankbul = Milliseconds(repeats, thisMonth, [] { BuildBulletins("tandral.cfg"); });
   f.maintenance = Milliseconds(repeats, lastMonth, Start);
 
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
   std::printf("%-26s%48s%30s\n", "", "milliseconds, median of runs", "growth");
   Row("visit start", all, &Figures::start);
   Row("save (each of three)", all, &Figures::save);
+  Row("  of it under the lock", all, &Figures::locked);
   Row("rankbul", all, &Figures::rankbul);
   Row("monthly maintenance", all, &Figures::maintenance);
   std::printf("%-26s%48s\n", "", "megabytes");

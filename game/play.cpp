@@ -9,6 +9,7 @@
 #include "door/program_state.h"
 #include "game/board.h"
 #include "game/deck.h"
+#include "game/pauses.h"
 #include "game/records.h"
 #include "game/scoring.h"
 
@@ -66,10 +67,6 @@ void PressEnter(HandState& hand) {
 }
 
 }  // namespace
-
-std::string UpperKey() {
-  return Upper(Caller().inputText);
-}
 
 void ParkCursor(int row, int col) {
   DoorPrint("", 0, 0, 0, 0, row, col, 0, 0, 0, 0);

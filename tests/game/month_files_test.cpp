@@ -70,10 +70,13 @@ class MonthFilesTest : public RecordsFixture {
     return values == all && fs::file_size(name) == 303;
   }
   // The visit's caller, playing as the record at that position of the loaded table.
-  static void Playing(int position) { Game().currentPlayer = position; }
+  static void Playing(int position) {
+    Game().currentPlayer = position;
+    Game().player = Game().table.Record(static_cast<size_t>(position - 1));
+  }
   static std::vector<std::string> NamesInOrder() {
     std::vector<std::string> names;
-    for (const PlayerRecord& r : Game().table.records) names.push_back(r.name);
+    for (size_t i = 0; i < Game().table.Count(); ++i) names.emplace_back(Game().table.Name(i));
     return names;
   }
   bool SentShows(const std::string& text) { return Sent().find(text) != std::string::npos; }
@@ -129,13 +132,12 @@ TEST_F(MonthFilesTest, TheOrderIsTheExchangeSortsAndTheCallersPositionFollows) {
   for (const size_t size : {0, 1, 2, 3, 17, 400}) {
     std::vector<PlayerRecord> records;
     for (size_t i = 0; i < size; ++i) {
-      const auto score = static_cast<float>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
+      const auto score = static_cast<double>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
       records.push_back({"p" + std::to_string(i + 1), "12-20-1995", score, 1});
     }
     Game() = GameState{};
     Game().table.fileDate = "12-01-1995";
-    Game().table.records = records;
-    Game().table.count = static_cast<float>(size);
+    for (const PlayerRecord& r : records) Game().table.Append(r);
     PutTableOnDisk();
     const size_t caller = size == 0 ? 0 : random() % size;
     if (size > 0) {
@@ -311,7 +313,7 @@ TEST_F(MonthFilesTest, ADamagedCountIsRefusedBeforeAnythingIsAllocatedOrWritten)
     EXPECT_EQ(Start(), 0) << c.count;
     EXPECT_TRUE(SentShows(kDamaged)) << c.count;
     EXPECT_FALSE(SentShows(kMaintenance)) << c.count;
-    EXPECT_LT(Game().table.records.capacity(), 10U) << c.count;
+    EXPECT_LT(Game().table.Capacity(), 10U) << c.count;
     std::map<std::string, std::string> after = Snapshot();
     EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << c.count;
     after.erase("HINJO.ERR");
