@@ -6,6 +6,7 @@
 //
 //   build/month_files_bench [repeats]
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,10 @@ double Milliseconds(int repeats, const std::function<void()>& prepare,
 // The peak resident memory of a child that does the work, in megabytes; the work runs as a
 // door program, so an end of the door is a failure of the benchmark.
 double PeakMegabytes(const std::function<void()>& work) {
+  // The child starts with nothing of the measurements before it.
+  Game() = GameState{};
+  Game().handsPerDay = 3;
+  ::malloc_trim(0);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0) std::abort();
@@ -97,6 +103,9 @@ void WritePlayerFile(const std::string& date, int players) {
     const int level = (players - i) / 3;  // three players on each score
     std::fprintf(file, "\"Player %d\",\"12-20-1995\",%d,%d\r\n", i + 1, level * 10, i % 21 + 1);
   }
+  // On disk before the work is timed, so that no sync of the work's own files waits for it.
+  std::fflush(file);
+  ::fsync(::fileno(file));
   std::fclose(file);
 }
 
@@ -138,41 +147,61 @@ void ThreeSaves() {
   SavePlayerFile();
 }
 
-// How long one save of the caller's record holds the lock, in milliseconds.
+// How long one save of the caller's record holds the lock, in milliseconds: its commit.
 double LockedSave() {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point locked;
   const PlayerRecord own = CurrentPlayerRecord();
-  SaveMerged(Game().table, RecordChange{own.name, own}, [&locked] {
-    FileLock lock = LockMonthFiles();
-    locked = Clock::now();
-    return lock;
-  });
-  return std::chrono::duration<double, std::milli>(Clock::now() - locked).count();
+  std::optional<PreparedSave> save = PrepareSave(Game().table, RecordChange{own.name, own});
+  const Clock::time_point start = Clock::now();
+  {
+    const FileLock lock = LockMonthFiles();
+    if (!CommitSave(Game().table, *save)) std::abort();
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 struct Figures {
-  int players;
-  double fileMegabytes;
-  double start, save, locked, rankbul, maintenance;  // milliseconds
-  double visitPeak, rankbulPeak, maintenancePeak;    // megabytes
+  int players = 0;
+  double fileMegabytes = 0;
+  double start = 0, save = 0, locked = 0, rankbul = 0, maintenance = 0;  // milliseconds
+  double visitPeak = 0, rankbulPeak = 0, maintenancePeak = 0;            // megabytes
 };
 
-Figures Measure(int players, int repeats) {
-  const BenchDirectory directory;
+const char* const kThisMonth = "12-01-1995";
+const char* const kLastMonth = "11-01-1995";
+
+// The door's directory of a month of that many players, in the working directory.
+void PrepareDirectory(int players) {
   Game() = GameState{};
   Game().handsPerDay = 3;
   WriteFileOrFail("hiscore.dat", "\"Nobody\",0\r\n");
   WriteFileOrFail(
       "tandral.cfg",
       "DOOR.SYS\r\nThe Card Table\r\nGrace\r\nHopper\r\n0\r\nb.ans\r\nb.txt\r\n3\r\n2\r\n");
-  const auto thisMonth = [players] { WritePlayerFile("12-01-1995", players); };
-  const auto lastMonth = [players] { WritePlayerFile("11-01-1995", players); };
-  Figures f{};
-  f.players = players;
-  thisMonth();
-  f.fileMegabytes = static_cast<double>(fs::file_size("player.dat")) / (1024.0 * 1024.0);
+  WritePlayerFile(kThisMonth, players);
   GenerateDealSet();
+}
+
+void MeasurePeaks(Figures& f) {
+  const BenchDirectory directory;
+  PrepareDirectory(f.players);
+  f.fileMegabytes = static_cast<double>(fs::file_size("player.dat")) / (1024.0 * 1024.0);
+  f.visitPeak = PeakMegabytes([] {
+    Start();
+    EnterCaller();
+    ThreeSaves();
+  });
+  WritePlayerFile(kThisMonth, f.players);
+  f.rankbulPeak = PeakMegabytes([] { BuildBulletins("tandral.cfg"); });
+  WritePlayerFile(kLastMonth, f.players);
+  f.maintenancePeak = PeakMegabytes(Start);
+}
+
+void MeasureTimes(Figures& f, int repeats) {
+  const BenchDirectory directory;
+  PrepareDirectory(f.players);
+  const auto thisMonth = [&f] { WritePlayerFile(kThisMonth, f.players); };
+  const auto lastMonth = [&f] { WritePlayerFile(kLastMonth, f.players); };
   f.start = Milliseconds(repeats, thisMonth, Start);
   f.save = Milliseconds(
                repeats,
@@ -194,20 +223,6 @@ Figures Measure(int players, int repeats) {
   f.locked = locked[locked.size() / 2];
   f.rankbul = Milliseconds(repeats, thisMonth, [] { BuildBulletins("tandral.cfg"); });
   f.maintenance = Milliseconds(repeats, lastMonth, Start);
-
-  thisMonth();
-  Game() = GameState{};
-  Game().handsPerDay = 3;
-  f.visitPeak = PeakMegabytes([] {
-    Start();
-    EnterCaller();
-    ThreeSaves();
-  });
-  thisMonth();
-  f.rankbulPeak = PeakMegabytes([] { BuildBulletins("tandral.cfg"); });
-  lastMonth();
-  f.maintenancePeak = PeakMegabytes(Start);
-  return f;
 }
 
 void Row(const char* label, const std::vector<Figures>& all, double Figures::*field) {
@@ -227,10 +242,13 @@ int main(int argc, char** argv) {
   LocalCaller();
   const std::vector<int> sizes = {100, 10000, 100000, 1000000};
   std::vector<Figures> all;
+  for (const int players : sizes) all.push_back(Figures{players});
+  // Every peak first, while this process holds nothing that a child would start with.
   const int code = RunDoorProgram([&] {
-    for (const int players : sizes) all.push_back(Measure(players, repeats));
+    for (Figures& f : all) MeasurePeaks(f);
+    for (Figures& f : all) MeasureTimes(f, repeats);
   });
-  if (code != 0 || all.size() != sizes.size()) {
+  if (code != 0) {
     std::fprintf(stderr, "month_files_bench: the door ended early\n");
     return 1;
   }
@@ -239,7 +257,7 @@ int main(int argc, char** argv) {
   std::printf("%-26s%48s%30s\n", "", "milliseconds, median of runs", "growth");
   Row("visit start", all, &Figures::start);
   Row("save (each of three)", all, &Figures::save);
-  Row("  of it under the lock", all, &Figures::locked);
+  Row("a save's time under lock", all, &Figures::locked);
   Row("rankbul", all, &Figures::rankbul);
   Row("monthly maintenance", all, &Figures::maintenance);
   std::printf("%-26s%48s\n", "", "megabytes");

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "datafiles/text_files.h"
 #include "door/output.h"
@@ -33,15 +34,19 @@ bool InFilesMonth(const std::string& fileDate, const std::string& today) {
 // Under the lock only what the file read at the start says, and only while it is still the file
 // on disk; when another node changed it, it is read again outside the lock first.
 void CheckMonthlyMaintenance() {
+  // The old month's file, kept open until the lock is let go: its last close frees its blocks.
+  FileStamp oldMonth;
   for (;;) {
     {
       const FileLock lock = LockMonthFiles();
       RemoveLeftoverTemporaries();
-      if (StillTheFile(Game().table.source, kPlayerFile)) {
-        if (InFilesMonth(Game().table.fileDate, TodayText())) {
+      PlayerTable& table = Game().table;
+      if (StillTheFile(table.source, kPlayerFile)) {
+        if (InFilesMonth(table.fileDate, TodayText())) {
           CompleteDealSet();
           return;
         }
+        oldMonth = std::move(table.source);
         MonthlyMaintenance();
         break;
       }

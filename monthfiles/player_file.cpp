@@ -222,7 +222,7 @@ std::optional<PreparedSave> PrepareSave(PlayerTable& table,
   }
   size_t own = change ? Apply(table, *change) : std::string::npos;
   own = table.SortByScore(own);
-  PreparedSave save{FileReplacement(kPlayerFile), own};
+  PreparedSave save{FileReplacement(kPlayerFile), own, {}};
   WritePlayerTable(table, save.file);
   save.file.Finish();
   return save;
@@ -230,7 +230,7 @@ std::optional<PreparedSave> PrepareSave(PlayerTable& table,
 
 bool CommitSave(PlayerTable& table, PreparedSave& save) {
   if (!StillTheFile(table.source, kPlayerFile)) return false;
-  table.source = save.file.Commit();
+  save.replaced = std::exchange(table.source, save.file.Commit());
   return true;
 }
 

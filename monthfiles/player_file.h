@@ -104,6 +104,9 @@ std::optional<size_t> SaveMerged(PlayerTable& table, const std::optional<RecordC
 struct PreparedSave {
   FileReplacement file;
   size_t position;
+  // The file the new one replaced, let go with the save, after the lock: the last close of a
+  // large file frees its blocks, which takes time.
+  FileStamp replaced;
 };
 // Brings the table up to player.dat when that changed since (nullopt when it is another
 // month's), makes the change, sorts and writes the new file under a temporary name.
