@@ -293,4 +293,17 @@ TEST_F(EligibilityTest, ADamagedDealIsMadeAfreshAndTheDayCounts) {
   EXPECT_THAT(ReadFile("player.dat"), HasSubstr("\"Ann Caller\",\"12-21-1995\",500,4\r\n"));
 }
 
+TEST_F(EligibilityTest, ALongNameIsCutToThePanelsField) {
+  Caller().fullName = std::string(30, 'a') + std::string(30, 'b');
+  Visit("Dx");
+  const size_t at = Sent().find("\x1b[5;11f");
+  ASSERT_NE(at, std::string::npos);
+  ScreenCopy shown;
+  shown.Feed(std::string_view(Sent()).substr(0, at + 200));
+  EXPECT_EQ(shown.Text(5, 11, 32), std::string(30, 'a') + "bb");
+  EXPECT_EQ(shown.Text(5, 43, 38), std::string(38, ' '));
+  EXPECT_THAT(ReadFile("player.dat"),
+              HasSubstr("\"" + std::string(30, 'a') + std::string(6, 'b') + "\",\"12-21-1995\""));
+}
+
 }  // namespace

@@ -357,4 +357,42 @@ TEST_F(MonthFilesTest, ASaveWritesOnlyWhatTheLoadReadsBackTheSame) {
   }
 }
 
+TEST_F(MonthFilesTest, DaysPlayedOutOfTheirRangeAreDamageBeforeAnythingIsWritten) {
+  for (const char* days : {"-1000000000000000019884624838656", "32", "2.5"}) {
+    for (const auto& [name, content] : Snapshot()) fs::remove(name);
+    WriteFile("player.dat",
+              std::string("12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,") + days + "\r\n");
+    WriteFile("hiscore.dat", kInitialHiscoreDat);
+    const std::map<std::string, std::string> before = Snapshot();
+    Sent().clear();
+    EXPECT_EQ(Start(), 0) << days;
+    EXPECT_TRUE(SentShows(kDamaged)) << days;
+    std::map<std::string, std::string> after = Snapshot();
+    EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << days;
+    after.erase("HINJO.ERR");
+    EXPECT_EQ(after, before) << days;
+  }
+}
+
+TEST_F(MonthFilesTest, EverySaveAndANewMonthAreFollowedByTheAfterSaveWork) {
+  WriteFile("player.dat", "11-02-1995\r\n 1 \r\n\"Ann\",\"11-30-1995\",500,3\r\n");
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  std::vector<std::string> saved;
+  Game().afterSave = [&saved](const PlayerTable& table) {
+    // The lock is let go by then.
+    EXPECT_TRUE(FileLock::TryTake(kMonthLockFile));
+    saved.push_back(table.fileDate + " " + std::to_string(table.Count()));
+  };
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(saved, std::vector<std::string>{"12-21-1995 0"});
+  Game().player = {"Bob", "12-21-1995", 0, 1};
+  Game().table.Append(Game().player);
+  Game().currentPlayer = 1;
+  SavePlayerFile();
+  GiveBackTheDay();
+  EXPECT_EQ(saved, (std::vector<std::string>{"12-21-1995 0", "12-21-1995 1", "12-21-1995 0"}));
+  EXPECT_EQ(Start(), 0);  // a start in the month saves nothing
+  EXPECT_EQ(saved.size(), 3u);
+}
+
 }  // namespace
