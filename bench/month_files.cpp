@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   LocalCaller();
   const std::vector<int> sizes = {100, 10000, 100000, 1000000};
   std::vector<Figures> all;
+  all.reserve(sizes.size());
   for (const int players : sizes) all.push_back(Figures{players});
   // Every peak first, while this process holds nothing that a child would start with.
   const int code = RunDoorProgram([&] {

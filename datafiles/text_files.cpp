@@ -23,6 +23,8 @@
 namespace {
 
 constexpr char kCtrlZ = 26;
+// What a file is read and written in at a time.
+constexpr size_t kBlock = size_t{64} * 1024;
 
 int FileErrorNumber(int err) {
   switch (err) {
@@ -86,14 +88,14 @@ bool EndsItem(int ch) {
 std::string Digits(double value) {
   if (value == 0) return "0";  // no "-0"
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.0f", value);
+    return text.data();
   }
   std::array<char, 400> text{};  // the longest a double takes in fixed form, and more
   const std::to_chars_result end =
       std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  return std::string(text.data(), end.ptr);
+  return {text.data(), end.ptr};
 }
 
 constexpr const char* kTemporaryMark = ".tmp";
@@ -269,7 +271,6 @@ ItemReader::ItemReader(std::string_view content) : buffer_(CutAtCtrlZ(content)) 
 ItemReader::ItemReader(int fd) : fd_(fd), drained_(false) {}
 
 bool ItemReader::Fill() {
-  constexpr size_t kBlock = 64 * 1024;
   while (!drained_) {
     // Everything in the buffer has been taken when it needs more.
     dropped_ += pos_;
@@ -460,7 +461,6 @@ void FileReplacement::Flush() {
 }
 
 void FileReplacement::Write(std::string_view bytes) {
-  constexpr size_t kBlock = 64 * 1024;
   pending_ += bytes;
   if (pending_.size() >= kBlock) Flush();
 }

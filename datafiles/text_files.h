@@ -3,8 +3,8 @@
 #pragma once
 
 #include <sys/types.h>
-#include <time.h>
 
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>

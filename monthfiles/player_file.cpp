@@ -100,7 +100,7 @@ PlayerFileReader PlayerFileReader::OfContent(std::string_view content) {
   return PlayerFileReader(ItemReader(content), content.size());
 }
 
-void PlayerFileReader::Damaged(const std::string& what) const {
+void PlayerFileReader::Damaged(const std::string& what) {
   throw MonthFileFailure(kMonthFileDamaged, "player.dat is damaged: " + what);
 }
 
@@ -115,7 +115,7 @@ void PlayerFileReader::ReadHeader() {
   fileDate_ = std::move(*date);
   const std::optional<double> count = reader_.NextNumber();
   if (!count) Damaged("it holds no player count");
-  const auto room = static_cast<double>(BytesLeft() / kLeastRecordSize);
+  const double room = std::floor(static_cast<double>(BytesLeft()) / kLeastRecordSize);
   if (!IsWhole(*count, 0, room)) Damaged("its player count is not a count of the records it holds");
   count_ = static_cast<size_t>(*count);
 }

@@ -53,7 +53,7 @@ class PlayerFileReader {
  private:
   explicit PlayerFileReader(ItemReader reader, size_t size);
   void ReadHeader();
-  [[noreturn]] void Damaged(const std::string& what) const;
+  [[noreturn]] static void Damaged(const std::string& what);
 
   FileStamp stamp_;
   size_t size_;
