@@ -31,15 +31,18 @@ bool InFilesMonth(const std::string& fileDate, const std::string& today) {
 
 }  // namespace
 
-// Under the lock only what the file read at the start says, and only while it is still the file
-// on disk; when another node changed it, it is read again outside the lock first.
+// Under the lock only what the file read at the start says, while it is still the file on disk;
+// when another node changed it, it is read again outside the lock, and after a few such rounds
+// holding it.
 void CheckMonthlyMaintenance() {
+  constexpr int kRoundsOutsideTheLock = 3;
   // The old month's file, kept open until the lock is let go: its last close frees its blocks.
   FileStamp oldMonth;
-  for (;;) {
+  for (int round = 0;; ++round) {
     {
       const FileLock lock = LockMonthFiles();
       RemoveLeftoverTemporaries();
+      if (round >= kRoundsOutsideTheLock) ReadPlayerHeader();
       PlayerTable& table = Game().table;
       if (StillTheFile(table.source, kPlayerFile)) {
         if (InFilesMonth(table.fileDate, TodayText())) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numeric>
 #include <random>
@@ -393,6 +394,49 @@ TEST_F(MonthFilesTest, EverySaveAndANewMonthAreFollowedByTheAfterSaveWork) {
   EXPECT_EQ(saved, (std::vector<std::string>{"12-21-1995 0", "12-21-1995 1", "12-21-1995 0"}));
   EXPECT_EQ(Start(), 0);  // a start in the month saves nothing
   EXPECT_EQ(saved.size(), 3u);
+}
+
+TEST_F(MonthFilesTest, AStartWhoseFileAnotherNodeSavedMeanwhileReadsItAgain) {
+  WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  WriteSet(93, "this month's deal\r\n");
+  std::optional<FileLock> otherNode = FileLock::TryTake(kMonthLockFile);
+  machine().onSleep = [&] {
+    if (!otherNode) return;
+    ReplaceFile(
+        "player.dat",
+        "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Cy\",\"12-21-1995\",50,1\r\n");
+    otherNode.reset();
+  };
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Ann", "Cy"}));
+  EXPECT_TRUE(StillTheFile(Game().table.source, "player.dat"));
+}
+
+TEST_F(MonthFilesTest, AStartInTheMonthReadsPlayerDatOnce) {
+  // The bytes this process has read from files so far.
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  std::string file = "12-01-1995\r\n 5000 \r\n";
+  for (int i = 0; i < 5000; ++i)
+    file += "\"Player " + std::to_string(i) + "\",\"12-20-1995\",10,1\r\n";
+  WriteFile("player.dat", file);
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  WriteSet(93, "this month's deal\r\n");
+  const long long before = bytesRead();
+  ASSERT_GE(before, 0);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Game().table.Count(), 5000u);
+  const long long read = bytesRead() - before;
+  EXPECT_GE(read, static_cast<long long>(file.size()));
+  EXPECT_LT(read, static_cast<long long>(file.size()) + 4096);
 }
 
 }  // namespace
