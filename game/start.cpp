@@ -18,9 +18,10 @@
 #include "door/visit/startup.h"
 #include "game/eligibility.h"
 #include "game/maintenance.h"
-#include "game/play.h"
+#include "game/pauses.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "game/score_screen.h"
 #include "game/settings.h"
 #include "platform/files.h"
 
@@ -72,10 +73,6 @@ void ShowIntro() {
   WaitAnyKey(22);
 }
 
-void WaitAnyKey(int row) {
-  DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0);
-}
-
 void MainMenu() {
   for (;;) {
     DoorCls(0);
@@ -86,9 +83,12 @@ void MainMenu() {
     while (!redraw) {
       DoorInput(1, 270, 0, 0, 1, "", 0, 0, 22, 1, 0);
       const std::string choice = UpperKey();
-      if (choice == "P") EnterPlay();
       if (choice == "Q") LeaveGame();
-      if (choice == "I") {
+      if (choice == "P") {
+        // Play comes back here only when the caller's month is used up.
+        if (EnterPlay() == AfterPlay::kLeave) LeaveGame();
+        redraw = true;
+      } else if (choice == "I") {
         DisplayFile("instr.ans", 0, 1);
         WaitAnyKey(22);
         redraw = true;
