@@ -3,7 +3,6 @@
 #include "game/score_screen.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +34,6 @@ void ShowScores() {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
 std::string_view Cut(std::string_view text, size_t longest, size_t shown) {
   return text.size() > longest ? text.substr(0, shown) : text;
 }
@@ -55,9 +50,7 @@ void ShowLeagueScores() {
     WaitAnyKey(23);
     return;
   }
-  const std::string month = std::string(kMonthNames[static_cast<size_t>(table->month.month - 1)]) +
-                            " " + std::to_string(table->month.year);
-  DoorPrint(league + " - " + month, 14, 0, 0, 0, 6, 0, 0, 1, 0, 0);
+  DoorPrint(league + " - " + MonthName(table->month), 14, 0, 0, 0, 6, 0, 0, 1, 0, 0);
   const size_t shown = std::min<size_t>(table->entries.size(), 10);
   for (size_t i = 0; i < shown; ++i) {
     const TableEntry& entry = table->entries[i];
