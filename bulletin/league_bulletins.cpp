@@ -49,8 +49,8 @@ struct Colours {
 };
 
 std::string EntryLine(const TableEntry& entry, const Colours& colours) {
-  return std::string(kIndent, ' ') + colours.name + Padded(entry.name, kNameWidth) +
-         colours.board + Padded(entry.board, kBoardWidth) + colours.days +
+  return std::string(kIndent, ' ') + colours.name + Padded(entry.name, kNameWidth) + colours.board +
+         Padded(entry.board, kBoardWidth) + colours.days +
          RightAligned(TrimLeft(NumberText(entry.days)), kDaysWidth) + "  " + colours.score +
          RightAligned(TrimLeft(NumberText(static_cast<double>(entry.score))), kScoreWidth);
 }

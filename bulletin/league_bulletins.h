@@ -14,8 +14,7 @@
 
 // The bulletins of the league named `league` from its table; without a table, only the heads.
 std::string LeagueAnsiBulletin(const std::string& league, const std::optional<LeagueTable>& table);
-std::string LeaguePlainBulletin(const std::string& league,
-                                const std::optional<LeagueTable>& table);
+std::string LeaguePlainBulletin(const std::string& league, const std::optional<LeagueTable>& table);
 
 // In the door's directory: the month's scores from player.dat sent (on a hub only when it
 // plays), the tables the mailer brought taken in, and the league's bulletins written to the

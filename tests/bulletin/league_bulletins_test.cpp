@@ -28,14 +28,13 @@ const std::string kTitle = "Tandral Cup - March 2024";
 std::string AnsiHead(const std::string& title) {
   return "\r\n\r\n\r\n" + Blanks(6) + E + "[1;35m" + Blanks(27) + "TOP TEN\r\n\r\n" + Blanks(6) +
          E + "[1;31;40m" + Blanks(20) + "-=-=  SCOREBOARD =-=-\r\n\r\n" + E + "[1;34m" +
-         Blanks(36 - title.size() / 2) + title + "\r\n" + E + "[1;37;40m\r\n" + Blanks(6) +
-         "NAME" + Blanks(18) + "BOARD" + Blanks(21) + "DAYS" + Blanks(5) + "SCORE\r\n";
+         Blanks(36 - title.size() / 2) + title + "\r\n" + E + "[1;37;40m\r\n" + Blanks(6) + "NAME" +
+         Blanks(18) + "BOARD" + Blanks(21) + "DAYS" + Blanks(5) + "SCORE\r\n";
 }
 std::string PlainHead(const std::string& title) {
   return "\r\n\r\n" + Blanks(33) + "TOP TEN\r\n\r\n" + Blanks(26) +
          "-=-=  SCOREBOARD =-=-\r\n\r\n" + Blanks(36 - title.size() / 2) + title + "\r\n\r\n" +
-         Blanks(6) + "NAME" + Blanks(18) + "BOARD" + Blanks(21) + "DAYS" + Blanks(5) +
-         "SCORE\r\n";
+         Blanks(6) + "NAME" + Blanks(18) + "BOARD" + Blanks(21) + "DAYS" + Blanks(5) + "SCORE\r\n";
 }
 std::string EmptyLines(size_t n) {
   std::string lines;
@@ -50,36 +49,35 @@ FtnAddress Address(const char* text) {
 LeagueTable Table(size_t entries) {
   LeagueTable table{"Tandral Cup", Address("21:1/100"), {2024, 3}, 9, Address("21:1/101"), {}};
   for (size_t i = 0; i < entries; ++i) {
-    table.entries.push_back({"P" + std::to_string(i), "B", Address("21:1/102"),
-                             static_cast<std::int64_t>(900 - i), 1});
+    table.entries.push_back(
+        {"P" + std::to_string(i), "B", Address("21:1/102"), static_cast<std::int64_t>(900 - i), 1});
   }
   return table;
 }
 
 TEST(LeagueBulletins, EachPlayerWithHisBoardInColumns) {
   LeagueTable table = Table(0);
-  table.entries = {{"Ann Example", "The Card Table", Address("21:1/101"), 1250, 3},
-                   {"A Name Of Twenty-Two C", "A Board Named In Twenty-Six", Address("21:1/102"),
-                    9999999, 31},
-                   {"", "Night Owl BBS", Address("21:1/102"), 0, 0}};
+  table.entries = {
+      {"Ann Example", "The Card Table", Address("21:1/101"), 1250, 3},
+      {"A Name Of Twenty-Two C", "A Board Named In Twenty-Six", Address("21:1/102"), 9999999, 31},
+      {"", "Night Owl BBS", Address("21:1/102"), 0, 0}};
   const std::string ansi =
-      AnsiHead(kTitle) +                                                              //
+      AnsiHead(kTitle) +  //
       Blanks(6) + E + "[1;36;40mAnn Example" + Blanks(11) + E + "[1;35mThe Card Table" +
-      Blanks(12) + E + "[0;36m   3  " + E + "[1;32m    1250\r\n" +                  //
+      Blanks(12) + E + "[0;36m   3  " + E + "[1;32m    1250\r\n" +  //
       Blanks(6) + E + "[1;36;40mA Name Of Twenty-Two  " + E + "[1;35mA Board Named In Twenty-  " +
-      E + "[0;36m  31  " + E + "[1;32m 9999999\r\n" +                                 //
+      E + "[0;36m  31  " + E + "[1;32m 9999999\r\n" +  //
       Blanks(6) + E + "[1;36;40m" + Blanks(22) + E + "[1;35mNight Owl BBS" + Blanks(13) + E +
       "[0;36m   0  " + E + "[1;32m       0\r\n" +  //
       EmptyLines(10) + E + "[0m\r\n";
   EXPECT_EQ(LeagueAnsiBulletin("Tandral Cup", table), ansi);
-  const std::string plain = PlainHead(kTitle) +                                          //
-                            Blanks(6) + "Ann Example" + Blanks(11) + "The Card Table" +
-                            Blanks(12) + "   3      1250\r\n" +                          //
-                            Blanks(6) + "A Name Of Twenty-Two  A Board Named In Twenty-  " +
-                            "  31   9999999\r\n" +                                       //
-                            Blanks(6) + Blanks(22) + "Night Owl BBS" + Blanks(13) +
-                            "   0         0\r\n" +  //
-                            "\r\n";
+  const std::string plain =
+      PlainHead(kTitle) +  //
+      Blanks(6) + "Ann Example" + Blanks(11) + "The Card Table" + Blanks(12) +
+      "   3      1250\r\n" +                                                                   //
+      Blanks(6) + "A Name Of Twenty-Two  A Board Named In Twenty-  " + "  31   9999999\r\n" +  //
+      Blanks(6) + Blanks(22) + "Night Owl BBS" + Blanks(13) + "   0         0\r\n" +           //
+      "\r\n";
   EXPECT_EQ(LeaguePlainBulletin("Tandral Cup", table), plain);
 }
 

@@ -172,7 +172,8 @@ TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
   fs::remove_all(dir / "mail/outbound");
   WriteFile((dir / "mail/outbound").string(), "");
   SavePlayerFile();
-  EXPECT_THAT(LeagueLog(), HasSubstr("the scores wait for the next save: cannot make the outbound"));
+  EXPECT_THAT(LeagueLog(),
+              HasSubstr("the scores wait for the next save: cannot make the outbound"));
   EXPECT_FALSE(fs::exists("HINJO.ERR"));
   EXPECT_EQ(ReadFile("player.dat"), "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
 }
@@ -185,8 +186,8 @@ class LeagueScreenTest : public LeagueTest {
     RemoteCaller();
   }
   static void HeldTable(size_t entries) {
-    LeagueTable table{"Tandral Cup", *ParseAddress("21:1/100"), {2024, 3}, 7,
-                      *ParseAddress("21:1/101"), {}};
+    LeagueTable table{
+        "Tandral Cup", *ParseAddress("21:1/100"), {2024, 3}, 7, *ParseAddress("21:1/101"), {}};
     for (size_t i = 0; i < entries; ++i) {
       table.entries.push_back({"Player " + std::to_string(i + 1), "Board " + std::to_string(i),
                                *ParseAddress("21:1/101"), 5000 - 100 * static_cast<int>(i),

@@ -45,9 +45,9 @@ TEST(LeagueConfig, AMembersItems) {
   EXPECT_EQ(config.ansiBulletin, "leagbull.ans");
   EXPECT_EQ(config.plainBulletin, "leagbull.txt");
 
-  const LeagueConfig named = ParseLeagueConfig(
-      MemberConfigText("/bbs/a", "21:1/101", league_test::kKey101) +
-      "ansibulletin /bbs/text/league.ans\nplainbulletin bulletins/league.txt\n");
+  const LeagueConfig named =
+      ParseLeagueConfig(MemberConfigText("/bbs/a", "21:1/101", league_test::kKey101) +
+                        "ansibulletin /bbs/text/league.ans\nplainbulletin bulletins/league.txt\n");
   EXPECT_EQ(named.ansiBulletin, "/bbs/text/league.ans");
   EXPECT_EQ(named.plainBulletin, "bulletins/league.txt");
 }
