@@ -12,16 +12,22 @@
 #include "common/work_dir.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
+#include "league/league_fixture.h"
 #include "league/packets.h"
 #include "league/spool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using league_test::Address;
+
+std::time_t March2024() {
+  return league_test::LocalTime(2024, 3, 20, 12);
+}
 
 const std::string E = "\x1b";
 std::string Blanks(size_t n) {
-  return std::string(n, ' ');
+  return {std::string(n, ' ')};
 }
 
 const std::string kTitle = "Tandral Cup - March 2024";
@@ -40,10 +46,6 @@ std::string EmptyLines(size_t n) {
   std::string lines;
   for (size_t i = 0; i < n; ++i) lines += "\r\n";
   return lines;
-}
-
-FtnAddress Address(const char* text) {
-  return *ParseAddress(text);
 }
 
 LeagueTable Table(size_t entries) {
@@ -97,30 +99,9 @@ class RankbulLeague : public ::testing::Test {
   RankbulLeague() {
     fs::create_directories("mail/outbound");
     fs::create_directories("mail/inbound");
-    const std::string mail = fs::absolute("mail").string();
-    config = ParseLeagueConfig("league Tandral Cup\nleaguekey " + Key(0) +
-                               "\naddress 21:1/101\nboard The Card Table\nhub 21:1/100\n"
-                               "memberkey " +
-                               Key(0x20) + "\noutbound " + mail + "/outbound\ninbound " + mail +
-                               "/inbound\nansibulletin league.ans\nplainbulletin league.txt\n");
-  }
-  static std::string Key(int first) {
-    std::string hex;
-    for (int i = 0; i < 32; ++i) {
-      static constexpr char kDigits[] = "0123456789abcdef";
-      hex += kDigits[((first + i) >> 4) & 15];
-      hex += kDigits[(first + i) & 15];
-    }
-    return hex;
-  }
-  static std::time_t March2024() {
-    std::tm when{};
-    when.tm_year = 124;
-    when.tm_mon = 2;
-    when.tm_mday = 20;
-    when.tm_hour = 12;
-    when.tm_isdst = -1;
-    return std::mktime(&when);
+    config = ParseLeagueConfig(league_test::MemberConfigText(fs::absolute("mail").string(),
+                                                             "21:1/101", league_test::kKey101) +
+                               "ansibulletin league.ans\nplainbulletin league.txt\n");
   }
   static bool NoWait() { return false; }
   ScopedWorkDir work;
@@ -131,7 +112,8 @@ TEST_F(RankbulLeague, TheTableComesInFirstAndTheScoresGoOut) {
   WriteTestFile("player.dat", "03-01-2024\r\n 1 \r\n\"Ann\",\"03-20-2024\",500,3\r\n");
   LeagueTable table = Table(2);
   table.recipient = Address("21:1/101");
-  WriteTestFile("mail/inbound/k3x90001.ttb", LeagueTableText(table, *ParseKeyHex(Key(0x20))));
+  WriteTestFile("mail/inbound/k3x90001.ttb",
+                LeagueTableText(table, *ParseKeyHex(league_test::kKey101)));
   EXPECT_EQ(RunLeagueBulletins(config, March2024(), NoWait), std::vector<std::string>{});
   EXPECT_EQ(ReadTestFile("league.ans"), LeagueAnsiBulletin("Tandral Cup", table));
   EXPECT_EQ(ReadTestFile("league.txt"), LeaguePlainBulletin("Tandral Cup", table));

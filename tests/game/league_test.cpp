@@ -21,6 +21,7 @@
 #include "game/score_screen.h"
 #include "game/start.h"
 #include "league/keys.h"
+#include "league/league_fixture.h"
 #include "league/packets.h"
 #include "league/spool.h"
 #include "records_fixture.h"
@@ -31,32 +32,18 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// 00 01 02 ... 1f as the league's key, 20 21 ... 3f as the member's.
-std::string KeyHex(int first) {
-  std::string hex;
-  for (int i = 0; i < 32; ++i) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    hex += kDigits[((first + i) >> 4) & 15];
-    hex += kDigits[(first + i) & 15];
-  }
-  return hex;
-}
-
-std::string MemberConfig(const std::string& mail) {
-  return "league Tandral Cup\nleaguekey " + KeyHex(0) +
-         "\naddress 21:1/101\nboard The Card Table\nhub 21:1/100\nmemberkey " + KeyHex(0x20) +
-         "\noutbound " + mail + "/outbound\ninbound " + mail + "/inbound\n";
-}
-
 class LeagueTest : public RecordsFixture {
  protected:
   LeagueTest() {
     fs::create_directories(dir / "mail/outbound");
     fs::create_directories(dir / "mail/inbound");
   }
-  void Join() { Game().league = ParseLeagueConfig(MemberConfig((dir / "mail").string())); }
+  std::string MemberConfig() const {
+    return league_test::MemberConfigText((dir / "mail").string(), "21:1/101", league_test::kKey101);
+  }
+  void Join() { Game().league = ParseLeagueConfig(MemberConfig()); }
   void WriteConfig(mode_t mode) {
-    WriteFile("league.cfg", MemberConfig((dir / "mail").string()));
+    WriteFile("league.cfg", MemberConfig());
     ::chmod("league.cfg", mode);
   }
   static std::vector<std::string> DealSet(int files) {
@@ -79,12 +66,12 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   JoinLeague();
   EXPECT_FALSE(InLeague());
   EXPECT_THAT(LeagueLog(), HasSubstr("chmod o-rwx league.cfg; the door plays outside the league"));
-  EXPECT_THAT(LeagueLog(), Not(HasSubstr(KeyHex(0x20))));
+  EXPECT_THAT(LeagueLog(), Not(HasSubstr(league_test::kKey101)));
 
   WriteConfig(0600);
   JoinLeague();
   ASSERT_TRUE(InLeague());
-  EXPECT_EQ(Game().league->board, "The Card Table");
+  EXPECT_EQ(Game().league->board, "Board 21:1/101");
   EXPECT_TRUE(Game().afterSave);
 }
 
@@ -195,7 +182,7 @@ class LeagueScreenTest : public LeagueTest {
     }
     table.entries[1].name = "Twenty-One Characters";
     table.entries[2].board = "A Board Named With 25 Chr";
-    ReplaceFile(kLeagueTableFile, LeagueTableText(table, *ParseKeyHex(KeyHex(0x20))));
+    ReplaceFile(kLeagueTableFile, LeagueTableText(table, *ParseKeyHex(league_test::kKey101)));
   }
   void Show() {
     fake.machine.AddKey(' ');
