@@ -242,6 +242,25 @@ def KeyCap(letter):
     return [(" ", KEY, BLUE), (letter, KEY, BLUE), (" ", KEY, BLUE)]
 
 
+def ChoiceBox(canvas, top, choices, left, right, title=None):
+    """The menu's choices, (key, words, suit) each, every second row in a box from row `top`;
+    a title in the box's top line when given."""
+    canvas.put(top, left, [TL] + [H] * (right - left - 1) + [TR], FELT_LIGHT)
+    if title:
+        canvas.centre(top, title, left=left, right=right)
+    for i, (key, words, suit) in enumerate(choices):
+        r = top + 1 + i * 2
+        for side in (left, right):
+            canvas.byte(r, side, V, FELT_LIGHT)
+            if i < len(choices) - 1:
+                canvas.byte(r + 1, side, V, FELT_LIGHT)
+        canvas.spans(r, left + 4, [([suit], SUIT_COLOUR[suit]), ("  ", GREY)] + KeyCap(key) +
+                     [("  ", GREY), (words, WHITE)])
+    bottom = top + 2 * len(choices)
+    canvas.put(bottom, left, [BL] + [H] * (right - left - 1) + [BR], FELT_LIGHT)
+    canvas.centre(bottom, [(" press a letter ", CYAN)], left=left, right=right)
+
+
 # --- the screens -----------------------------------------------------------------------------
 
 def Intro():
@@ -285,20 +304,8 @@ def Menu():
                ("I", "Instructions", HEART),
                ("S", "Scores", CLUB),
                ("Q", "Quit", DIAMOND)]
-    box_left, box_right = 24, 56
     top = row + 1
-    c.put(top, box_left, [TL] + [H] * (box_right - box_left - 1) + [TR], FELT_LIGHT)
-    for i, (key, words, suit) in enumerate(choices):
-        r = top + 1 + i * 2
-        for side in (box_left, box_right):
-            c.byte(r, side, V, FELT_LIGHT)
-            if i < len(choices) - 1:
-                c.byte(r + 1, side, V, FELT_LIGHT)
-        c.spans(r, box_left + 4, [([suit], SUIT_COLOUR[suit]), ("  ", GREY)] + KeyCap(key) +
-                [("  ", GREY), (words, WHITE)])
-    bottom = top + 2 * len(choices)
-    c.put(bottom, box_left, [BL] + [H] * (box_right - box_left - 1) + [BR], FELT_LIGHT)
-    c.centre(bottom, [(" press a letter ", CYAN)], left=box_left, right=box_right)
+    ChoiceBox(c, top, choices, 24, 56)
     Pile(c, top + 1, 10, [("K", SPADE), ("Q", HEART), ("J", CLUB), ("10", DIAMOND)])
     Pile(c, top + 1, 65, [("2", HEART), ("9", CLUB), ("5", DIAMOND), ("A", SPADE)])
     return c
@@ -315,22 +322,11 @@ def LeagueMenu():
                ("S", "Scores", CLUB),
                ("L", "The league's top ten", DIAMOND),
                ("Q", "Quit", SPADE)]
-    box_left, box_right = 22, 58
     top = 3 + height
-    c.put(top, box_left, [TL] + [H] * (box_right - box_left - 1) + [TR], FELT_LIGHT)
-    c.centre(top, [(" ", GREY), ([DH] * 3, FELT_LIGHT), ("  THE LEAGUE BOARD'S MENU  ", LIGHT_CYAN),
-                   ([DH] * 3, FELT_LIGHT), (" ", GREY)], left=box_left, right=box_right)
-    for i, (key, words, suit) in enumerate(choices):
-        r = top + 1 + i * 2
-        for side in (box_left, box_right):
-            c.byte(r, side, V, FELT_LIGHT)
-            if i < len(choices) - 1:
-                c.byte(r + 1, side, V, FELT_LIGHT)
-        c.spans(r, box_left + 4, [([suit], SUIT_COLOUR[suit]), ("  ", GREY)] + KeyCap(key) +
-                [("  ", GREY), (words, WHITE)])
-    bottom = top + 2 * len(choices)
-    c.put(bottom, box_left, [BL] + [H] * (box_right - box_left - 1) + [BR], FELT_LIGHT)
-    c.centre(bottom, [(" press a letter ", CYAN)], left=box_left, right=box_right)
+    # The title stands in the box's top line: five choices leave no row for it above.
+    ChoiceBox(c, top, choices, 22, 58,
+              [(" ", GREY), ([DH] * 3, FELT_LIGHT), ("  THE LEAGUE BOARD'S MENU  ", LIGHT_CYAN),
+               ([DH] * 3, FELT_LIGHT), (" ", GREY)])
     # Two boards' piles, side by side: one month's deals on every board of the league.
     Pile(c, top + 1, 8, [("K", SPADE), ("Q", HEART), ("J", CLUB), ("10", DIAMOND)])
     Pile(c, top + 1, 14, [("A", HEART), ("9", DIAMOND)])

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "bulletin/bulletins.h"
 #include "datafiles/text_files.h"
 #include "league/board_scores.h"
 #include "league/member.h"
@@ -77,18 +78,9 @@ void Try(std::vector<std::string>& failures, const char* what, Step step) {
 
 std::string LeagueAnsiBulletin(const std::string& league, const std::optional<LeagueTable>& table) {
   const std::string title = Title(league, table);
-  std::vector<std::string> lines = {
-      "",
-      "",
-      "",
-      "      " + kEsc + "[1;35m" + std::string(27, ' ') + "TOP TEN",
-      "",
-      "      " + kEsc + "[1;31;40m" + std::string(20, ' ') + "-=-=  SCOREBOARD =-=-",
-      "",
-      kEsc + "[1;34m" + Centring(title.size()) + title,
-      kEsc + "[1;37;40m",
-      ColumnLine(),
-  };
+  std::vector<std::string> lines = AnsiHeadLines();
+  lines.insert(lines.end(), {kEsc + "[1;34m" + Centring(title.size()) + title, kEsc + "[1;37;40m",
+                             ColumnLine()});
   const Colours colours{kEsc + "[1;36;40m", kEsc + "[1;35m", kEsc + "[0;36m", kEsc + "[1;32m"};
   const size_t n = ListedOf(table);
   for (size_t i = 0; i < n; ++i) lines.push_back(EntryLine(table->entries[i], colours));
@@ -100,17 +92,8 @@ std::string LeagueAnsiBulletin(const std::string& league, const std::optional<Le
 std::string LeaguePlainBulletin(const std::string& league,
                                 const std::optional<LeagueTable>& table) {
   const std::string title = Title(league, table);
-  std::vector<std::string> lines = {
-      "",
-      "",
-      std::string(33, ' ') + "TOP TEN",
-      "",
-      std::string(26, ' ') + "-=-=  SCOREBOARD =-=-",
-      "",
-      Centring(title.size()) + title,
-      "",
-      ColumnLine(),
-  };
+  std::vector<std::string> lines = PlainHeadLines();
+  lines.insert(lines.end(), {Centring(title.size()) + title, "", ColumnLine()});
   const size_t n = ListedOf(table);
   for (size_t i = 0; i < n; ++i) lines.push_back(EntryLine(table->entries[i], {}));
   lines.emplace_back();

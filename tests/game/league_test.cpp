@@ -38,7 +38,7 @@ class LeagueTest : public RecordsFixture {
     fs::create_directories(dir / "mail/outbound");
     fs::create_directories(dir / "mail/inbound");
   }
-  std::string MemberConfig() const {
+  [[nodiscard]] std::string MemberConfig() const {
     return league_test::MemberConfigText((dir / "mail").string(), "21:1/101", league_test::kKey101);
   }
   void Join() { Game().league = ParseLeagueConfig(MemberConfig()); }
