@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned char kEsc = 27;
-
 // clang-format off
 constexpr std::array<std::string_view, 256> kCp437 = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
@@ -56,26 +54,8 @@ std::string Cp437ToUtf8::Convert(std::string_view bytes) {
 }
 
 void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
-  switch (state_) {
-    case State::Escape:
-      out += static_cast<char>(byte);
-      state_ = byte == '[' ? State::Csi : State::Text;
-      return;
-    case State::Csi:
-      if (byte >= 0x20 && byte <= 0x7E) {
-        out += static_cast<char>(byte);
-        if (byte >= 0x40) state_ = State::Text;
-        return;
-      }
-      state_ = State::Text;  // a stray byte ends the sequence and counts as text
-      break;
-    case State::Text:
-      break;
-  }
-  if (byte == kEsc) {
-    out += static_cast<char>(byte);
-    state_ = State::Escape;
-  } else if (IsTextControl(byte)) {
+  const bool inSequence = scanner_.Read(byte).read != EscapeRead::kText;
+  if (inSequence || IsTextControl(byte)) {
     out += static_cast<char>(byte);
   } else if (byte != 0) {
     out += kCp437[byte];

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/escape_scanner.h"
+
 // One code as its glyph in UTF-8, the low codes 1-31 (the card suits, the arrows) and 127 as
 // glyphs too; NUL is a blank.
 std::string_view Cp437Glyph(unsigned char ch);
@@ -24,5 +26,5 @@ class Cp437ToUtf8 {
 
  private:
   void Step(unsigned char byte, std::string& out);
-  enum class State { Text, Escape, Csi } state_ = State::Text;
+  EscapeScanner scanner_;
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr unsigned char kEscByte = 27;
 constexpr size_t kLongestSequence = 16;
 
 struct KeySequence {
@@ -56,68 +55,62 @@ void KeyDecoder::Feed(std::string_view bytes) {
 }
 
 void KeyDecoder::Feed(unsigned char byte) {
-  if (pending_.empty()) {
-    Restart(byte);
-    return;
-  }
-  const char ch = static_cast<char>(byte);
-  if (pending_.size() == 1) {  // after a lone Esc
-    if (ch == '[' || ch == 'O') {
-      pending_ += ch;
+  const EscapeScanner::Step step = scanner_.Read(byte);
+  if (step.broke) Unfinished();
+  switch (step.read) {
+    case EscapeRead::kText:
+      Key(byte);
       return;
-    }
-    pending_.clear();
-    const int code = SequenceKey(std::string_view(&ch, 1));
+    case EscapeRead::kBegin:
+      pending_.assign(1, static_cast<char>(byte));
+      return;
+    case EscapeRead::kInside:
+      if (pending_.size() < kLongestSequence) pending_ += static_cast<char>(byte);
+      return;
+    case EscapeRead::kEnd:
+      pending_.clear();
+      Finish();
+      return;
+  }
+}
+
+// A CSI ending in "~" is looked up by its first parameter, any other sequence by its final byte.
+void KeyDecoder::Finish() {
+  const std::string_view introducer = scanner_.Introducer();
+  const char final = static_cast<char>(scanner_.Final());
+  if (introducer.empty()) {
+    const int code = SequenceKey(std::string_view(&final, 1));
     if (code >= 0) {
       keys_.push_back(code);
       return;
     }
     keys_.push_back(key::kEsc);  // an Esc that began nothing, then the key after it
-    Restart(byte);
+    Key(scanner_.Final());
     return;
   }
-  if (byte < 0x20 || byte > 0x7E) {  // not part of any sequence: drop what was held
-    pending_.clear();
-    Restart(byte);
-    return;
+  std::string name(introducer);
+  if (introducer == "[" && final == '~') {
+    const std::string_view parameters = scanner_.Parameters();
+    name += parameters.substr(0, parameters.find(';'));
   }
-  // ESC O and ESC [ [ take one more byte and end.
-  if (pending_[1] == 'O' || pending_ == "\x1b[[") {
-    pending_ += ch;
-    Finish(pending_.substr(1));
-    return;
-  }
-  if (pending_ == "\x1b[" && ch == '[') {
-    pending_ += ch;
-    return;
-  }
-  if (byte >= 0x40) {
-    const std::string params = pending_.substr(2);
-    Finish(ch == '~' ? "[" + params.substr(0, params.find(';')) + "~" : "[" + std::string(1, ch));
-    return;
-  }
-  if (pending_.size() < kLongestSequence) pending_ += ch;
-}
-
-void KeyDecoder::Finish(const std::string& sequence) {
-  pending_.clear();
-  const int code = SequenceKey(sequence);
+  name += final;
+  const int code = SequenceKey(name);
   if (code >= 0) keys_.push_back(code);
 }
 
-void KeyDecoder::Restart(unsigned char byte) {
-  if (byte == kEscByte) {
-    pending_.assign(1, static_cast<char>(byte));
-  } else if (byte == 127) {
-    keys_.push_back(8);  // a terminal's backspace key
-  } else {
-    keys_.push_back(byte);
-  }
+// A sequence that ended unfinished: a lone Esc is the Esc key; more is dropped.
+void KeyDecoder::Unfinished() {
+  if (pending_.size() == 1) keys_.push_back(key::kEsc);
+  pending_.clear();
+}
+
+void KeyDecoder::Key(unsigned char byte) {
+  keys_.push_back(byte == 127 ? 8 : byte);  // 127: a terminal's backspace key
 }
 
 void KeyDecoder::NoMoreBytes() {
-  if (pending_.size() == 1) keys_.push_back(key::kEsc);
-  pending_.clear();
+  if (scanner_.InSequence()) Unfinished();
+  scanner_.Reset();
 }
 
 int KeyDecoder::NextKey() {
