@@ -54,8 +54,11 @@ std::string Cp437ToUtf8::Convert(std::string_view bytes) {
 }
 
 void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
-  const bool inSequence = scanner_.Read(byte).read != EscapeRead::kText;
-  if (inSequence || IsTextControl(byte)) {
+  const EscapeRead read = scanner_.Read(byte).read;
+  // The byte that ends a lone Esc may be any code; from 128 on it can only go as its glyph,
+  // or the terminal would get a broken UTF-8 character.
+  const bool raw = read == EscapeRead::kText ? IsTextControl(byte) : byte < 0x80;
+  if (raw) {
     out += static_cast<char>(byte);
   } else if (byte != 0) {
     out += kCp437[byte];

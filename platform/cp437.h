@@ -19,7 +19,8 @@ bool IsTextControl(unsigned char ch);
 
 // CP437 to UTF-8 for a terminal. Escape sequences and the text controls pass unchanged; every
 // other code (the card suits 3-6, the arrows 24-27 when written as glyphs, the box characters)
-// becomes its glyph. NUL is dropped. A sequence may be split between two conversions.
+// becomes its glyph, even the one that ends a stray Esc, so that what comes out is always valid
+// UTF-8. NUL is dropped. A sequence may be split between two conversions.
 class Cp437ToUtf8 {
  public:
   std::string Convert(std::string_view bytes);
