@@ -10,11 +10,12 @@
 
 namespace {
 
-constexpr size_t kLongestSequence = 16;
+constexpr size_t kLongestSequence = 40;  // held to give back unfinished; the rest is noise
 
 struct KeySequence {
   std::string_view bytes;  // what follows the Esc
   int code;
+  bool keyboardOnly = false;
 };
 
 // Every sequence the decoder knows. A CSI sequence (ESC [ ...) is looked up as "[" and its final
@@ -36,13 +37,15 @@ constexpr auto kSequences = std::to_array<KeySequence>({
     {"[15~", key::kF5}, {"[17~", key::kF6}, {"[18~", key::kF7},  {"[19~", key::kF8},
     {"[20~", key::kF9}, {"[21~", key::kF10},
     // Alt and a letter: Esc, then the letter in either case.
-    {"x", key::kAltX},  {"X", key::kAltX},  {"n", key::kAltN},   {"N", key::kAltN},
+    {"x", key::kAltX, true}, {"X", key::kAltX, true}, {"n", key::kAltN, true},
+    {"N", key::kAltN, true},
 });
 // clang-format on
 
-// The code of a sequence; -1 when the table does not hold it.
-int SequenceKey(std::string_view bytes) {
+// The code of a sequence; -1 when the table does not hold it for that source.
+int SequenceKey(std::string_view bytes, KeySource source) {
   for (const KeySequence& sequence : kSequences) {
+    if (sequence.keyboardOnly && source != KeySource::kKeyboard) continue;
     if (sequence.bytes == bytes) return sequence.code;
   }
   return -1;
@@ -79,7 +82,7 @@ void KeyDecoder::Finish() {
   const std::string_view introducer = scanner_.Introducer();
   const char final = static_cast<char>(scanner_.Final());
   if (introducer.empty()) {
-    const int code = SequenceKey(std::string_view(&final, 1));
+    const int code = SequenceKey(std::string_view(&final, 1), source_);
     if (code >= 0) {
       keys_.push_back(code);
       return;
@@ -94,13 +97,19 @@ void KeyDecoder::Finish() {
     name += parameters.substr(0, parameters.find(';'));
   }
   name += final;
-  const int code = SequenceKey(name);
+  const int code = SequenceKey(name, source_);
   if (code >= 0) keys_.push_back(code);
 }
 
-// A sequence that ended unfinished: a lone Esc is the Esc key; more is dropped.
+// A sequence that ended unfinished: a lone Esc is the Esc key. What followed it is dropped on
+// the keyboard and a caller's keys as they came.
 void KeyDecoder::Unfinished() {
-  if (pending_.size() == 1) keys_.push_back(key::kEsc);
+  if (source_ == KeySource::kCaller && !pending_.empty()) {
+    keys_.push_back(key::kEsc);
+    for (const char c : std::string_view(pending_).substr(1)) Key(static_cast<unsigned char>(c));
+  } else if (pending_.size() == 1) {
+    keys_.push_back(key::kEsc);
+  }
   pending_.clear();
 }
 
