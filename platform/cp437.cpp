@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr unsigned char kEsc = 27;
+
 // clang-format off
 constexpr std::array<std::string_view, 256> kCp437 = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
@@ -46,6 +48,37 @@ bool IsTextControl(unsigned char ch) {
   return ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a' || ch == '\t';
 }
 
+bool IsLowGlyph(unsigned char ch) {
+  return ((ch >= 1 && ch < 32) || ch == 127) && !IsTextControl(ch) && ch != '\f' && ch != kEsc;
+}
+
+char Cp437StandIn(unsigned char ch) {
+  switch (ch) {
+    case 3:
+      return 'H';
+    case 4:
+      return 'D';
+    case 5:
+      return 'C';
+    case 6:
+      return 'S';
+    case 16:
+    case 26:
+      return '>';
+    case 17:
+    case 27:
+      return '<';
+    case 24:
+    case 30:
+      return '^';
+    case 25:
+    case 31:
+      return 'v';
+    default:
+      return (ch < 32 || ch == 127) ? '*' : static_cast<char>(ch);
+  }
+}
+
 std::string Cp437ToUtf8::Convert(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -57,7 +90,9 @@ void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
   const EscapeRead read = scanner_.Read(byte).read;
   // The byte that ends a lone Esc may be any code; from 128 on it can only go as its glyph,
   // or the terminal would get a broken UTF-8 character.
-  const bool raw = read == EscapeRead::kText ? IsTextControl(byte) : byte < 0x80;
+  const bool raw = read == EscapeRead::kText
+                       ? IsTextControl(byte) || (!lowGlyphs_ && IsLowGlyph(byte))
+                       : byte < 0x80;
   if (raw) {
     out += static_cast<char>(byte);
   } else if (byte != 0) {

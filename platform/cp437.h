@@ -17,15 +17,27 @@ int Cp437Code(std::string_view utf8);
 // CR, LF, BS, BEL and TAB: the codes that act as controls in the door's text.
 bool IsTextControl(unsigned char ch);
 
+// A low code (1-31, 127) that shows as a glyph where the door means it so: not a text control,
+// the form feed or Esc.
+bool IsLowGlyph(unsigned char ch);
+
+// A plain ASCII character that reads well in the cell of a low code for a terminal or a path
+// that cannot show the glyph: the suit's letter (H D C S), an arrow's likeness (^ v > <), "*"
+// for the rest. Every other code is itself.
+char Cp437StandIn(unsigned char ch);
+
 // CP437 to UTF-8 for a terminal. Escape sequences and the text controls pass unchanged; every
 // other code (the card suits 3-6, the arrows 24-27 when written as glyphs, the box characters)
 // becomes its glyph, even the one that ends a stray Esc, so that what comes out is always valid
-// UTF-8. NUL is dropped. A sequence may be split between two conversions.
+// UTF-8. NUL is dropped. A sequence may be split between two conversions. Without
+// `lowGlyphs` the low codes go as they are, for a path that shows those bytes as glyphs itself.
 class Cp437ToUtf8 {
  public:
+  explicit Cp437ToUtf8(bool lowGlyphs = true) : lowGlyphs_(lowGlyphs) {}
   std::string Convert(std::string_view bytes);
 
  private:
   void Step(unsigned char byte, std::string& out);
+  bool lowGlyphs_;
   EscapeScanner scanner_;
 };

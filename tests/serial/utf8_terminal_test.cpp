@@ -82,7 +82,7 @@ TEST(Utf8Terminal, OutgoingIsValidUtf8ForAnyCp437) {
   std::uniform_int_distribution<size_t> tricky(0, kTricky.size() - 1);
   std::uniform_int_distribution<size_t> length(0, 40);
   for (int round = 0; round < 2000; ++round) {
-    Utf8Terminal terminal;
+    Utf8Terminal terminal(round % 2 == 0);  // the low codes as glyphs, or as bytes
     std::string all;
     for (int piece = 0; piece < 4; ++piece) {
       std::string cp437;
@@ -94,7 +94,8 @@ TEST(Utf8Terminal, OutgoingIsValidUtf8ForAnyCp437) {
       all += cp437;
     }
     // Cut nowhere, the same text is valid too.
-    ASSERT_TRUE(IsValidUtf8(Utf8Terminal{}.Outgoing(all))) << testing::PrintToString(all);
+    ASSERT_TRUE(IsValidUtf8(Utf8Terminal(round % 2 == 0).Outgoing(all)))
+        << testing::PrintToString(all);
   }
 }
 
