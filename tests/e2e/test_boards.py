@@ -154,6 +154,15 @@ class BoardRecipes(unittest.TestCase):
                      b"\r\n")
         return config, drop_folder
 
+    def play_until_enigma_hangs_up(self):
+        """A hand; then the caller leaves and the board kills the door's pseudo-terminal (SIGHUP)
+        and, once the door has ended, deletes the drop file."""
+        b = self.board
+        b.play_a_hand()
+        os.kill(b.process.pid, signal.SIGHUP)
+        self.check_ended()
+        os.remove(b.drop)
+
     def enigma_stdio_mode(self, caller_encoding):
         config, drop_folder = self.enigma_entry("stdio")
         b = self.board
@@ -163,11 +172,7 @@ class BoardRecipes(unittest.TestCase):
                               board=enigma_encoding(config["encoding"]))
         b.start(argv, b.mapped(config["cwd"]), stdio=caller.slave, session=True,
                 controlling=True, env={"TERM": "xterm"})
-        b.play_a_hand()
-        # The caller leaves: the board kills the door's pseudo-terminal.
-        os.kill(b.process.pid, signal.SIGHUP)
-        self.check_ended()
-        os.remove(b.drop)  # as the board does after the door
+        self.play_until_enigma_hangs_up()
 
     def test_enigma_stdio_mode_cp437_caller(self):
         self.enigma_stdio_mode("cp437")
@@ -193,11 +198,7 @@ class BoardRecipes(unittest.TestCase):
         caller = b.socket_caller(connection, encoding=caller_encoding,
                                  board=enigma_encoding(config["encoding"]))
         caller.partners.append(pty_side)
-        b.play_a_hand()
-        # The caller leaves: the board kills the door's pseudo-terminal.
-        os.kill(b.process.pid, signal.SIGHUP)
-        self.check_ended()
-        os.remove(b.drop)  # as the board does after the door
+        self.play_until_enigma_hangs_up()
 
     def test_enigma_socket_mode_cp437_caller(self):
         self.enigma_socket_mode_connects_back("cp437")
