@@ -15,41 +15,28 @@ import struct
 import subprocess
 import tempfile
 import termios
-import textwrap
 import time
 
-from harness import BIN, GLYPHS, Terminal, Visit, deal_file, winnable_deal
+from guide import DOOR_FOLDER, marked_block, steps
+from harness import BIN, GLYPHS, SOURCE, Terminal, Visit, deal_file, winnable_deal
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-GUIDE = os.path.join(ROOT, "doc", "sysop_guide.md")
-LAUNCHERS = os.path.join(ROOT, "doc", "launchers")
-DOOR_FOLDER = "/opt/doors/tandral"  # the guide's door folder
+LAUNCHERS = os.path.join(SOURCE, "doc", "launchers")
 
 REAL_NAME = "Ada Lovelace"
 ALIAS = "Countess"
 MINUTES = 45
 
 
-def marked_block(kind, name):
-    """The text of the guide's fenced block marked `<!-- KIND: NAME -->`, without the
-    indentation of a list item."""
-    with open(GUIDE, encoding="utf-8") as f:
-        guide = f.read()
-    found = re.search(r"^([ ]*)<!-- %s: %s -->\n\1```[^\n]*\n(.*?)^\1```" % (
-        re.escape(kind), re.escape(name)), guide, re.S | re.M)
-    if not found:
-        raise AssertionError("the guide has no %s %s block" % (kind, name))
-    return textwrap.dedent(found.group(2))
-
-
 def recipe(name, part):
-    """A board's entry or configuration line: the block `<!-- recipe: name part -->`."""
+    """The text of the guide's fenced block marked `<!-- recipe: name part -->`."""
     return marked_block("recipe", "%s %s" % (name, part))
 
 
-def steps(name):
-    """Shell commands the guide gives, run as written: the block `<!-- steps: name -->`."""
-    return marked_block("steps", name)
+def moved(text, door, board):
+    """A path or command of the guide with the door's folder and the boards' trees moved into a
+    test's folders."""
+    text = text.replace(DOOR_FOLDER, door)
+    return re.sub(r"(?<![\w.])/(sbbs|mystic|opt/talisman|tmp/vision3)", board + r"/\1", text)
 
 
 def fields(text):
@@ -204,11 +191,7 @@ class BoardVisit:
     # The board's tree and the guide's paths.
 
     def mapped(self, text):
-        """A path or command of the guide with the door's folder and the board's tree moved
-        into the test's folders."""
-        text = text.replace(DOOR_FOLDER, self.door)
-        return re.sub(r"(?<![\w.])/(sbbs|mystic|opt/talisman|tmp/vision3)", self.board + r"/\1",
-                      text)
+        return moved(text, self.door, self.board)
 
     def folder(self, path):
         path = self.mapped(path)

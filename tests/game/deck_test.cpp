@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <set>
 
+#include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "game/records.h"
 #include "platform/errors.h"
@@ -171,10 +174,8 @@ TEST_F(DeckTest, LoadDealShowsShufflingAndErasesIt) {
   EXPECT_EQ(after.Text(10, 55, 12), std::string(12, ' '));
 }
 
-TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
+TEST_F(DeckTest, ADealFileThatDoesNotLoadIsMadeAfreshAndPlayed) {
   Game().handsPerDay = 3;
-  EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(53);
   std::vector<int> shortDeal = Shifted(0);
   shortDeal.pop_back();
   std::vector<int> twice = Shifted(0);
@@ -183,14 +184,41 @@ TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
   outside[0] = 53;
   std::vector<int> zero = Shifted(0);
   zero[51] = 0;
-  for (const auto& values : {shortDeal, twice, outside, zero}) {
-    WriteDeal(2, values, " ");
-    EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-    ExpectError(62);
+  for (const auto& values : {std::vector<int>{}, shortDeal, twice, outside, zero}) {
+    if (values.empty()) {
+      std::filesystem::remove("2.crd");
+    } else {
+      WriteDeal(2, values, " ");
+    }
+    const std::vector<int> dealt = Values(LoadDeal(1, 2));
+    EXPECT_TRUE(IsPermutation(dealt));
+    EXPECT_EQ(DealFileValues("2.crd"), dealt);
+    EXPECT_EQ(std::filesystem::file_size("2.crd"), 303u);
   }
   WriteFile("2.crd", std::string(" 1 \r\n").append(250, ' '));
+  EXPECT_TRUE(IsPermutation(Values(LoadDeal(1, 2))));
+  EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"2.crd", "tandral.lck"}));
+}
+
+TEST_F(DeckTest, ADealAnotherNodeMadeWhileThisOneWaitedIsTheOnePlayed) {
+  Game().handsPerDay = 3;
+  WriteFile("2.crd", " 1 \r\n");
+  std::optional<FileLock> otherNode = FileLock::TryTake("tandral.lck");
+  fake.machine.onSleep = [&] {
+    if (!otherNode) return;
+    WriteDeal(2, Shifted(9), " ");
+    otherNode.reset();
+  };
+  EXPECT_EQ(Values(LoadDeal(1, 2)), Shifted(9));
+}
+
+TEST_F(DeckTest, ADealThatCannotBeMadeEndsThroughTheErrorReporter) {
+  Game().handsPerDay = 3;
+  std::filesystem::create_directory("2.crd");
   EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(62);
+  ExpectError(70);
+  for (const std::string& name : Names()) EXPECT_FALSE(TemporaryTarget(name)) << name;
 }
 
 }  // namespace
