@@ -15,11 +15,11 @@
 // platform the installed machine (platform/machine.h).
 struct ProgramState {
   CallerRecord caller;
-  ScreenCopy callerScreen;        // what the caller has been sent (door/screen/caller_screen.h)
-  KeyDecoder callerKeys;          // the caller's escape sequences (door/keys/caller_keys.h)
-  bool commandLineLocal = false;  // the command line asked for a local visit
-  std::string configRemainder;    // the configuration after the door's lines, for the game
-  std::any game;                  // the game's GameState (game/records.h), made on first use
+  ScreenCopy callerScreen;  // what the caller has been sent (door/screen/caller_screen.h)
+  KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
+  bool commandLineLocal = false;              // the command line asked for a local visit
+  std::string configRemainder;  // the configuration after the door's lines, for the game
+  std::any game;                // the game's GameState (game/records.h), made on first use
   // Where DisplayFile looks, in order, for a picture the door's directory does not have: the
   // installed stock pictures. Set by the program; none in tests unless they ask.
   std::vector<std::string> pictureDirectories;
