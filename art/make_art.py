@@ -242,6 +242,25 @@ def KeyCap(letter):
     return [(" ", KEY, BLUE), (letter, KEY, BLUE), (" ", KEY, BLUE)]
 
 
+def ChoiceBox(canvas, top, choices, left, right, title=None):
+    """The menu's choices, (key, words, suit) each, every second row in a box from row `top`;
+    a title in the box's top line when given."""
+    canvas.put(top, left, [TL] + [H] * (right - left - 1) + [TR], FELT_LIGHT)
+    if title:
+        canvas.centre(top, title, left=left, right=right)
+    for i, (key, words, suit) in enumerate(choices):
+        r = top + 1 + i * 2
+        for side in (left, right):
+            canvas.byte(r, side, V, FELT_LIGHT)
+            if i < len(choices) - 1:
+                canvas.byte(r + 1, side, V, FELT_LIGHT)
+        canvas.spans(r, left + 4, [([suit], SUIT_COLOUR[suit]), ("  ", GREY)] + KeyCap(key) +
+                     [("  ", GREY), (words, WHITE)])
+    bottom = top + 2 * len(choices)
+    canvas.put(bottom, left, [BL] + [H] * (right - left - 1) + [BR], FELT_LIGHT)
+    canvas.centre(bottom, [(" press a letter ", CYAN)], left=left, right=right)
+
+
 # --- the screens -----------------------------------------------------------------------------
 
 def Intro():
@@ -285,22 +304,34 @@ def Menu():
                ("I", "Instructions", HEART),
                ("S", "Scores", CLUB),
                ("Q", "Quit", DIAMOND)]
-    box_left, box_right = 24, 56
     top = row + 1
-    c.put(top, box_left, [TL] + [H] * (box_right - box_left - 1) + [TR], FELT_LIGHT)
-    for i, (key, words, suit) in enumerate(choices):
-        r = top + 1 + i * 2
-        for side in (box_left, box_right):
-            c.byte(r, side, V, FELT_LIGHT)
-            if i < len(choices) - 1:
-                c.byte(r + 1, side, V, FELT_LIGHT)
-        c.spans(r, box_left + 4, [([suit], SUIT_COLOUR[suit]), ("  ", GREY)] + KeyCap(key) +
-                [("  ", GREY), (words, WHITE)])
-    bottom = top + 2 * len(choices)
-    c.put(bottom, box_left, [BL] + [H] * (box_right - box_left - 1) + [BR], FELT_LIGHT)
-    c.centre(bottom, [(" press a letter ", CYAN)], left=box_left, right=box_right)
+    ChoiceBox(c, top, choices, 24, 56)
     Pile(c, top + 1, 10, [("K", SPADE), ("Q", HEART), ("J", CLUB), ("10", DIAMOND)])
     Pile(c, top + 1, 65, [("2", HEART), ("9", CLUB), ("5", DIAMOND), ("A", SPADE)])
+    return c
+
+
+def LeagueMenu():
+    """A league board's menu: the four choices and the league's top ten under L; rows 21 to 23
+    stay free (the cursor waits on row 22)."""
+    c = Canvas(20)
+    FeltFrame(c, 1, 20)
+    height = DrawLogo(c, 3)
+    choices = [("P", "Play a day's hands", SPADE),
+               ("I", "Instructions", HEART),
+               ("S", "Scores", CLUB),
+               ("L", "The league's top ten", DIAMOND),
+               ("Q", "Quit", SPADE)]
+    top = 3 + height
+    # The title stands in the box's top line: five choices leave no row for it above.
+    ChoiceBox(c, top, choices, 22, 58,
+              [(" ", GREY), ([DH] * 3, FELT_LIGHT), ("  THE LEAGUE BOARD'S MENU  ", LIGHT_CYAN),
+               ([DH] * 3, FELT_LIGHT), (" ", GREY)])
+    # Two boards' piles, side by side: one month's deals on every board of the league.
+    Pile(c, top + 1, 8, [("K", SPADE), ("Q", HEART), ("J", CLUB), ("10", DIAMOND)])
+    Pile(c, top + 1, 14, [("A", HEART), ("9", DIAMOND)])
+    Pile(c, top + 1, 61, [("K", SPADE), ("Q", HEART), ("J", CLUB), ("10", DIAMOND)])
+    Pile(c, top + 1, 67, [("A", HEART), ("9", DIAMOND)])
     return c
 
 
@@ -416,6 +447,31 @@ def Scores():
     return c
 
 
+def LeagueScores():
+    """Row 6 (the league and its month), rows 10-19 from column 7 and row 23 stay free."""
+    c = Canvas(20)
+    HeaderBar(c, 1, SmallTitle("THE LEAGUE'S TOP TEN"))
+    c.centre(5, [([LOWER] * 64, BLUE)])
+    c.centre(7, [([UPPER] * 64, BLUE)])
+    c.spans(8, 2, [("RANK", LABEL)])
+    c.spans(8, 7, [("PLAYER", LABEL)])
+    c.spans(8, 29, [("BOARD", LABEL)])
+    c.spans(8, 55, [("DAYS", LABEL)])
+    c.spans(8, 61, [("SCORE", LABEL)])
+    c.put(9, 2, [H] * 4, LEADER)
+    c.put(9, 7, [H] * 20, LEADER)
+    c.put(9, 29, [H] * 24, LEADER)
+    c.put(9, 55, [H] * 4, LEADER)
+    c.put(9, 61, [H] * 9, LEADER)
+    for rank in range(1, 11):
+        c.put(9 + rank, 3, "%2d." % rank, TITLE if rank <= 3 else TEXT)
+    # The aces of a won hand at the right, one for each of four boards.
+    for i, suit in enumerate([SPADE, HEART, CLUB, DIAMOND]):
+        CardFace(c, 10 + 2 * i, 73, "A", suit)
+    c.put(20, 1, [UPPER] * WIDTH, FELT)
+    return c
+
+
 # The door and rankbul read the configuration's lines by position and nothing after the last
 # setting, so the explanation follows the settings.
 CONFIG_NOTES = """
@@ -454,15 +510,20 @@ MAX_LINES = 20
 FREE = {
     "intro.ans": [(r, 1, 80) for r in range(19, 24)],
     "menu.ans": [(r, 1, 80) for r in range(21, 24)],
+    "lmenu.ans": [(r, 1, 80) for r in range(21, 24)],
     "instr.ans": [(r, 1, 80) for r in range(21, 24)],
     "table.ans": [(5, 11, 42), (7, 19, 26), (9, 19, 26), (11, 17, 24), (13, 17, 24),
                   (15, 17, 24), (18, 7, 35), (18, 50, 72)] +
                  [(r, 43, 80) for r in range(3, 19)] + [(r, 1, 80) for r in range(21, 24)],
     "score.ans": [(6, 1, 80)] + [(r, 22, 80) for r in range(10, 20)] +
                  [(r, 1, 80) for r in range(21, 24)],
+    "lscore.ans": [(6, 1, 80)] + [(r, 7, 70) for r in range(10, 20)] +
+                  [(r, 1, 80) for r in range(21, 24)],
 }
 MUST_SHOW = {
     "menu.ans": ["Play a day's hands", "Instructions", "Scores", "Quit"],
+    "lmenu.ans": ["Play a day's hands", "Instructions", "Scores", "The league's top ten", "Quit"],
+    "lscore.ans": ["PLAYER", "BOARD", "DAYS", "SCORE"],
     "table.ans": ["Player:", "This Call", "Month Score", "Days Played", "Hands Left",
                   "Cards Left"],
     "score.ans": ["PLAYER", "DAYS", "SCORE"],
@@ -521,7 +582,8 @@ def Check(name, data):
 def main():
     folder = os.path.dirname(os.path.abspath(__file__))
     pictures = {"intro.ans": Intro(), "menu.ans": Menu(), "instr.ans": Instructions(),
-                "table.ans": Table(), "score.ans": Scores()}
+                "table.ans": Table(), "score.ans": Scores(), "lmenu.ans": LeagueMenu(),
+                "lscore.ans": LeagueScores()}
     for name, canvas in pictures.items():
         data = canvas.encode()
         Check(name, data)

@@ -93,19 +93,26 @@ std::string ZoneLine(const std::vector<std::string>& values) {
   return line;
 }
 
-std::string AnsiBulletin(const std::vector<BulletinEntry>& entries) {
-  std::vector<std::string> lines = {
+std::vector<std::string> AnsiHeadLines() {
+  return {
+      "", "",
+      "", "      " + kEsc + "[1;35m" + std::string(27, ' ') + "TOP TEN",
+      "", "      " + kEsc + "[1;31;40m" + std::string(20, ' ') + "-=-=  SCOREBOARD =-=-",
       "",
-      "",
-      "",
-      "      " + kEsc + "[1;35m" + std::string(27, ' ') + "TOP TEN",
-      "",
-      "      " + kEsc + "[1;31;40m" + std::string(20, ' ') + "-=-=  SCOREBOARD =-=-",
-      "",
-      "      " + kEsc + "[1;34m" + std::string(21, ' ') + "TANDRAL",
-      kEsc + "[1;37;40m",
-      ZoneLine({"", "NAME", "", "    DAYS", "SCORE"}),
   };
+}
+
+std::vector<std::string> PlainHeadLines() {
+  return {
+      "", "", std::string(33, ' ') + "TOP TEN", "", std::string(26, ' ') + "-=-=  SCOREBOARD =-=-",
+      "",
+  };
+}
+
+std::string AnsiBulletin(const std::vector<BulletinEntry>& entries) {
+  std::vector<std::string> lines = AnsiHeadLines();
+  lines.insert(lines.end(), {"      " + kEsc + "[1;34m" + std::string(21, ' ') + "TANDRAL",
+                             kEsc + "[1;37;40m", ZoneLine({"", "NAME", "", "    DAYS", "SCORE"})});
   const size_t n = std::min(entries.size(), kListed);
   for (size_t i = 0; i < n; ++i) {
     const BulletinEntry& e = entries[i];
@@ -119,17 +126,9 @@ std::string AnsiBulletin(const std::vector<BulletinEntry>& entries) {
 }
 
 std::string PlainBulletin(const std::vector<BulletinEntry>& entries) {
-  std::vector<std::string> lines = {
-      "",
-      "",
-      std::string(33, ' ') + "TOP TEN",
-      "",
-      std::string(26, ' ') + "-=-=  SCOREBOARD =-=-",
-      "",
-      std::string(27, ' ') + "TANDRAL",
-      "",
-      ZoneLine({"", "NAME", "", "  DAYS", " SCORE"}),
-  };
+  std::vector<std::string> lines = PlainHeadLines();
+  lines.insert(lines.end(), {std::string(27, ' ') + "TANDRAL", "",
+                             ZoneLine({"", "NAME", "", "  DAYS", " SCORE"})});
   const size_t n = std::min(entries.size(), kListed);
   for (size_t i = 0; i < n; ++i) {
     const BulletinEntry& e = entries[i];

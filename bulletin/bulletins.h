@@ -35,6 +35,10 @@ std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile);
 // Values laid out in print zones of 14 columns; control characters take no column.
 std::string ZoneLine(const std::vector<std::string>& values);
 
+// The heads' first lines, down to the line before the title, that every bulletin shares.
+std::vector<std::string> AnsiHeadLines();
+std::vector<std::string> PlainHeadLines();
+
 std::string AnsiBulletin(const std::vector<BulletinEntry>& entries);
 std::string PlainBulletin(const std::vector<BulletinEntry>& entries);
 

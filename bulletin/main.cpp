@@ -1,12 +1,21 @@
 // rankbul's entry point: --help and --version answered first; otherwise the command line to
-// BuildBulletins, a failure to one line on stderr.
+// BuildBulletins and, on a board in a league, the league's work and bulletins; each failure to
+// one line on stderr.
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bulletin/bulletins.h"
+#include "bulletin/league_bulletins.h"
 #include "datafiles/standard_options.h"
 #include "datafiles/text_files.h"
+#include "league/config.h"
 
 namespace {
 
@@ -19,15 +28,42 @@ std::string Usage() {
          "two paths that the door's configuration file CONFIG names after the door's\n"
          "lines and one unused item. Run it after each visit or from the board's daily\n"
          "event.\n"
+         "\n"
+         "On a board in a league (league.cfg in the current directory) it then sends\n"
+         "the month's scores to the hub, takes the hub's table in (as tandleague send\n"
+         "and toss do) and writes the league's top ten, each player with his board, as\n"
+         "two more bulletins: leagbull.ans and leagbull.txt, or the paths that\n"
+         "league.cfg's ansibulletin and plainbulletin lines name.\n"
          "\n" +
          StandardOptionsSection() +
          "\n"
          "Environment: none is read.\n"
          "\n"
-         "Exit status: 0 when both bulletins were written; 1, with one line on standard\n"
-         "error, when CONFIG or player.dat cannot be read or a bulletin cannot be\n"
-         "written.\n"
+         "Exit status: 0 when the bulletins were written; 1, with one line on standard\n"
+         "error for each failure, when CONFIG, player.dat or league.cfg cannot be\n"
+         "read, a bulletin cannot be written, or the league's scores or table could\n"
+         "not be carried (see league.log).\n"
          "The manual page: rankbul(6), man rankbul.\n";
+}
+
+// Another program has the league's files: a tenth of a second between tries, ten seconds in all.
+bool WaitALittle() {
+  static int tries = 0;
+  if (++tries > 100) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return true;
+}
+
+// The league's part, after the board's bulletins; the failures, one line each.
+std::vector<std::string> LeagueWork() {
+  std::optional<LeagueConfig> config;
+  try {
+    config = ReadLeagueConfig();
+  } catch (const std::exception& failure) {
+    return {failure.what()};
+  }
+  if (!config) return {};
+  return RunLeagueBulletins(*config, std::time(nullptr), WaitALittle);
 }
 
 }  // namespace
@@ -40,11 +76,16 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  int code = 0;
   try {
     BuildBulletins(TrimBlanks(commandLine));
   } catch (const BulletinFailure& failure) {
     std::fprintf(stderr, "rankbul: %s\n", failure.what());
-    return 1;
+    code = 1;
   }
-  return 0;
+  for (const std::string& failure : LeagueWork()) {
+    std::fprintf(stderr, "rankbul: league: %s\n", failure.c_str());
+    code = 1;
+  }
+  return code;
 }

@@ -1,5 +1,6 @@
 // The month's deals as the game draws, deals and mends them: the shuffle seeded by the time of
-// day, the set written at the maintenance and completed at a start, one hand's deal loaded.
+// day (in a league, by the league's key and the month), the set written at the maintenance and
+// completed at a start, one hand's deal loaded.
 
 #include "game/deck.h"
 
@@ -16,6 +17,7 @@
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
 #include "door/visit/exit.h"
+#include "game/league.h"
 #include "game/player_files.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -59,7 +61,8 @@ RemadeDeal RemakeDeal(long long number) {
   const FileLock lock = LockMonthFiles();
   if (std::optional<DealCards> made = ReadDealFile(number)) return {made, 0};
   try {
-    WriteDealSet(DealSetSize(), DealShuffleSource(), [number](long long f) { return f == number; });
+    WriteDealSet(DealSetSize(), DealShuffleSource(Game().table.fileDate),
+                 [number](long long f) { return f == number; });
   } catch (const FileFailure& failure) {
     return {std::nullopt, failure.errorNumber};
   }
@@ -82,19 +85,20 @@ CardLook MakeCardLook(int value) {
   return look;
 }
 
-UniformSource DealShuffleSource() {
+UniformSource DealShuffleSource(const std::string& date) {
+  if (std::optional<UniformSource> league = LeagueDealShuffle(date)) return *league;
   return [generator = SeededGenerator(), uniform = std::uniform_real_distribution<double>(
                                              0.0, 1.0)]() mutable { return uniform(generator); };
 }
 
 void GenerateDealSet() {
-  WriteDealSet(DealSetSize(), DealShuffleSource(), [](long long) { return true; });
+  WriteDealSet(DealSetSize(), DealShuffleSource(TodayText()), [](long long) { return true; });
   DeleteOtherDealFiles(DealSetSize());
 }
 
 void CompleteDealSet() {
   std::error_code error;
-  WriteDealSet(DealSetSize(), DealShuffleSource(),
+  WriteDealSet(DealSetSize(), DealShuffleSource(Game().table.fileDate),
                [&error](long long f) { return !std::filesystem::exists(DealFileName(f), error); });
 }
 

@@ -57,9 +57,12 @@ constexpr std::string_view kUsage =
     "\n"
     "The door's directory holds player.dat and hiscore.dat (made by tandinit), the\n"
     "month's deal files n.crd, tandral.lck (the nodes' lock on them) and HINJO.ERR,\n"
-    "the log of unexpected errors. A picture (intro.ans, menu.ans, instr.ans,\n"
-    "table.ans, score.ans) is taken from the door's directory when it is there,\n"
-    "otherwise from the installed ones in\n";
+    "the log of unexpected errors. With league.cfg there the board is in a league\n"
+    "(see tandleague(6)): the league's deals, the scores sent after each save, and\n"
+    "the menu lmenu.ans whose L shows the league's top ten on lscore.ans. A picture\n"
+    "(intro.ans, menu.ans, instr.ans, table.ans, score.ans, lmenu.ans, lscore.ans)\n"
+    "is taken from the door's directory when it is there, otherwise from the\n"
+    "installed ones in\n";
 
 constexpr std::string_view kUsageEnd =
     "\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "league/config.h"
 #include "monthfiles/player_table.h"
 
 // The game's program-wide state: settings read at start-up, the tables, this visit's points.
@@ -26,6 +27,8 @@ struct GameState {
   // Runs after every save of the month's files, the lock let go, with the table as saved:
   // where work that follows a save, such as a league's score packet, belongs.
   std::function<void(const PlayerTable&)> afterSave;
+  // The league the board is in (league.cfg), read at the start; none outside a league.
+  std::optional<LeagueConfig> league;
 };
 // Kept in the program's state (door/visit/program_state.h), so that its reset covers the game too.
 GameState& Game();

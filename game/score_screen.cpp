@@ -1,9 +1,11 @@
-// The score screen, from the menu and at the end of the play.
+// The score screens: the board's, from the menu and at the end of the play, and the league's.
 
 #include "game/score_screen.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "datafiles/text_files.h"
 #include "door/screen/file_display.h"
@@ -11,6 +13,7 @@
 #include "game/pauses.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "league/member.h"
 
 void ShowScores() {
   SavePlayerFile();
@@ -25,6 +28,37 @@ void ShowScores() {
     DoorPrint(name.size() > 20 ? name.substr(0, 18) : name, 11, 0, 0, 0, row, 22, 0, 0, 0, 0);
     DoorPrint(NumberText(table.DaysPlayed(i)), 10, 0, 0, 0, row, 46, 0, 0, 0, 0);
     DoorPrint(NumberText(table.MonthScore(i)), 14, 0, 0, 0, row, 53, 0, 0, 0, 0);
+  }
+  WaitAnyKey(23);
+}
+
+namespace {
+
+std::string_view Cut(std::string_view text, size_t longest, size_t shown) {
+  return text.size() > longest ? text.substr(0, shown) : text;
+}
+
+}  // namespace
+
+void ShowLeagueScores() {
+  DisplayFile("lscore.ans", 0, 1);
+  const std::string& league = Game().league->league;
+  const std::optional<LeagueTable> table = ReadHeldTable();
+  if (!table) {
+    DoorPrint(league, 14, 0, 0, 0, 6, 0, 0, 1, 0, 0);
+    DoorPrint("The league's table has not come in yet", 7, 0, 0, 0, 10, 7, 0, 0, 0, 0);
+    WaitAnyKey(23);
+    return;
+  }
+  DoorPrint(league + " - " + MonthName(table->month), 14, 0, 0, 0, 6, 0, 0, 1, 0, 0);
+  const size_t shown = std::min<size_t>(table->entries.size(), 10);
+  for (size_t i = 0; i < shown; ++i) {
+    const TableEntry& entry = table->entries[i];
+    const int row = static_cast<int>(i) + 10;
+    DoorPrint(Cut(entry.name, 20, 18), 11, 0, 0, 0, row, 7, 0, 0, 0, 0);
+    DoorPrint(Cut(entry.board, 24, 24), 13, 0, 0, 0, row, 29, 0, 0, 0, 0);
+    DoorPrint(NumberText(entry.days), 10, 0, 0, 0, row, 55, 0, 0, 0, 0);
+    DoorPrint(NumberText(static_cast<double>(entry.score)), 14, 0, 0, 0, row, 61, 0, 0, 0, 0);
   }
   WaitAnyKey(23);
 }

@@ -17,6 +17,7 @@
 #include "door/visit/program_state.h"
 #include "door/visit/startup.h"
 #include "game/eligibility.h"
+#include "game/league.h"
 #include "game/maintenance.h"
 #include "game/pauses.h"
 #include "game/player_files.h"
@@ -58,6 +59,7 @@ void StartGame(const std::vector<std::string>& arguments) {
   const GameSettings settings = ReadGameSettings(items);
   Game().handsPerDay = settings.handsPerDay;
   Game().makeupDays = settings.makeupDays;
+  JoinLeague();
   DetectTerminal();
   FlushInput(0);
   ReadPlayerHeader();
@@ -77,7 +79,8 @@ void MainMenu() {
   for (;;) {
     DoorCls(0);
     FlushInput(0);
-    DisplayFile("menu.ans", 0, 1);
+    // A league board's menu offers the league's top ten too.
+    DisplayFile(InLeague() ? "lmenu.ans" : "menu.ans", 0, 1);
     FlushInput(0);
     bool redraw = false;
     while (!redraw) {
@@ -94,6 +97,9 @@ void MainMenu() {
         redraw = true;
       } else if (choice == "S") {
         ShowScores();
+        redraw = true;
+      } else if (choice == "L" && InLeague()) {
+        ShowLeagueScores();
         redraw = true;
       }
     }

@@ -1,4 +1,4 @@
-// A small reader of player.dat: its date line, its count and the records' first values.
+// The board's best players for the score packet, from monthfiles' reader or the game's table.
 
 #include "league/board_scores.h"
 
@@ -10,11 +10,6 @@
 
 namespace {
 
-// The most records a count may claim: beyond the file's own lines it is damage.
-bool IsCount(double count, size_t lines) {
-  return count >= 0 && count == std::floor(count) && count <= static_cast<double>(lines);
-}
-
 std::int64_t WholeValue(double value, std::int64_t most, const char* what) {
   if (!(value >= 0 && value <= static_cast<double>(most) && value == std::floor(value))) {
     throw LeagueFailure(std::string("player.dat is damaged: ") + what + " out of range");
@@ -22,35 +17,71 @@ std::int64_t WholeValue(double value, std::int64_t most, const char* what) {
   return static_cast<std::int64_t>(value);
 }
 
-}  // namespace
+// The best kMaxPacketPlayers of the records given, equal scores in their order of coming,
+// held in at most twice that many at a time.
+class BestPlayers {
+ public:
+  void Add(std::string_view name, double score, int days) {
+    players_.push_back({LeagueName(name), WholeValue(score, kMaxScore, "a score"),
+                        static_cast<int>(WholeValue(days, kMaxDays, "a day count"))});
+    if (players_.size() == 2 * kMaxPacketPlayers) Keep();
+  }
+  std::vector<PlayerScore> Take() {
+    Keep();
+    return std::move(players_);
+  }
 
-BoardScores BoardScoresOf(std::string_view playerFile) {
-  ItemReader reader(playerFile);
-  const std::optional<std::string> date = reader.NextText();
-  const std::optional<double> count = reader.NextNumber();
-  if (!date || !count || !IsCount(*count, SplitLines(playerFile).size())) {
-    throw LeagueFailure("player.dat is damaged: no date line or no player count");
+ private:
+  void Keep() {
+    std::stable_sort(players_.begin(), players_.end(),
+                     [](const PlayerScore& a, const PlayerScore& b) { return a.score > b.score; });
+    if (players_.size() > kMaxPacketPlayers) players_.resize(kMaxPacketPlayers);
   }
+  std::vector<PlayerScore> players_;
+};
+
+BoardScores ScoresFrom(PlayerFileReader& reader) {
   BoardScores scores;
-  scores.month = MonthOfDate(TrimBlanks(*date));
-  const auto records = static_cast<size_t>(*count);
-  for (size_t i = 0; i < records; ++i) {
-    const std::optional<std::string> name = reader.NextText();
-    reader.NextText();  // the day of the last play
-    const std::optional<double> score = reader.NextNumber();
-    const std::optional<double> days = reader.NextNumber();
-    if (!name || !score || !days) throw LeagueFailure("player.dat is damaged: a record is short");
-    scores.players.push_back({LeagueName(*name), WholeValue(*score, kMaxScore, "a score"),
-                              static_cast<int>(WholeValue(*days, kMaxDays, "a day count"))});
+  scores.month = MonthOfDate(TrimBlanks(reader.FileDate()));
+  BestPlayers best;
+  while (const std::optional<PlayerRecord> record = reader.NextRecord()) {
+    best.Add(record->name, record->monthScore, record->daysPlayed);
   }
-  std::stable_sort(scores.players.begin(), scores.players.end(),
-                   [](const PlayerScore& a, const PlayerScore& b) { return a.score > b.score; });
-  if (scores.players.size() > kMaxPacketPlayers) scores.players.resize(kMaxPacketPlayers);
+  scores.players = best.Take();
   return scores;
 }
 
+template <typename Open>
+BoardScores ReadWith(Open open) {
+  try {
+    PlayerFileReader reader = open();
+    return ScoresFrom(reader);
+  } catch (const MonthFileFailure& failure) {
+    if (failure.errorNumber == kMonthFileMissing) {
+      throw LeagueFailure(std::string("cannot read ") + kPlayerFile +
+                          " (run tandinit there first)");
+    }
+    throw LeagueFailure(std::string(kPlayerFile) + " is damaged: " + failure.what());
+  }
+}
+
+}  // namespace
+
+BoardScores BoardScoresOf(std::string_view playerFile) {
+  return ReadWith([&] { return PlayerFileReader::OfContent(playerFile); });
+}
+
 BoardScores ReadBoardScores(const std::string& path) {
-  const std::optional<std::string> content = ReadWholeFile(path);
-  if (!content) throw LeagueFailure("cannot read " + path + " (run tandinit there first)");
-  return BoardScoresOf(*content);
+  return ReadWith([&] { return PlayerFileReader(path); });
+}
+
+BoardScores BoardScoresOf(const PlayerTable& table) {
+  BoardScores scores;
+  scores.month = MonthOfDate(TrimBlanks(table.fileDate));
+  BestPlayers best;
+  for (size_t i = 0; i < table.Count(); ++i) {
+    best.Add(table.Name(i), table.MonthScore(i), table.DaysPlayed(i));
+  }
+  scores.players = best.Take();
+  return scores;
 }

@@ -1,20 +1,27 @@
-// The board's own month from player.dat, as the score packet carries it.
+// The board's own month as the score packet carries it: from player.dat, or from the table a
+// save of the game has just written.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "league/month.h"
 #include "league/packets.h"
+#include "monthfiles/player_file.h"
+#include "monthfiles/player_table.h"
 
 struct BoardScores {
   std::optional<Month> month;        // none in a fresh file, before the first month starts
   std::vector<PlayerScore> players;  // the best first, at most kMaxPacketPlayers
 };
 
-// player.dat read, its players the best first and cut to kMaxPacketPlayers, their names as
-// LeagueName makes them. Raises LeagueFailure when it cannot be read or is damaged.
-BoardScores ReadBoardScores(const std::string& path = "player.dat");
+// player.dat read a record at a time, its best kept (equal scores in the file's order) and
+// cut to kMaxPacketPlayers, their names as LeagueName makes them. Raises LeagueFailure when it
+// cannot be read or is damaged.
+BoardScores ReadBoardScores(const std::string& path = kPlayerFile);
 // The same from the file's text.
 BoardScores BoardScoresOf(std::string_view playerFile);
+// The same from a table in memory, as a save leaves it.
+BoardScores BoardScoresOf(const PlayerTable& table);

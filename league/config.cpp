@@ -71,6 +71,12 @@ std::string FolderValue(size_t line, const std::string& value) {
   return folder;
 }
 
+// A file's path, absolute or from the door's directory.
+std::string PathValue(size_t line, const std::string& value) {
+  if (value.empty() || !IsPrintable(value)) Wrong(line, "a path is a printable line");
+  return value;
+}
+
 LeagueMember MemberValue(size_t line, const std::string& value) {
   const auto [address, rest] = SplitWord(value);
   const auto [key, board] = SplitWord(rest);
@@ -146,6 +152,10 @@ LeagueConfig ParseLeagueConfig(std::string_view text) {
       config.outbound = FolderValue(number, value);
     } else if (keyword == "inbound") {
       config.inbound = FolderValue(number, value);
+    } else if (keyword == "ansibulletin") {
+      config.ansiBulletin = PathValue(number, value);
+    } else if (keyword == "plainbulletin") {
+      config.plainBulletin = PathValue(number, value);
     } else if (keyword == "member") {
       config.members.push_back(MemberValue(number, value));
     } else {

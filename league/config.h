@@ -10,6 +10,9 @@
 #include "league/keys.h"
 
 inline constexpr const char* kLeagueConfigFile = "league.cfg";
+// The league's bulletins when league.cfg names none, in the door's directory.
+inline constexpr const char* kDefaultAnsiBulletin = "leagbull.ans";
+inline constexpr const char* kDefaultPlainBulletin = "leagbull.txt";
 
 // One line per item, a keyword and its value ("league Tandral Cup"); blank lines and lines
 // that begin with # or ; are comments. Keywords in any case, each once but `member`:
@@ -22,6 +25,8 @@ inline constexpr const char* kLeagueConfigFile = "league.cfg";
 //   outbound   the mailer's outbound folder for this board's zone (BinkleyTerm style)
 //   inbound    the mailer's inbound folder where the league's files arrive
 //   member     the hub only, once per member: address, key, the board's name
+//   ansibulletin   where rankbul writes the league's ANSI bulletin (leagbull.ans)
+//   plainbulletin  where rankbul writes the league's plain bulletin (leagbull.txt)
 struct LeagueMember {
   FtnAddress address;
   SecretKey key;
@@ -38,6 +43,8 @@ struct LeagueConfig {
   std::string outbound;
   std::string inbound;
   std::vector<LeagueMember> members;
+  std::string ansiBulletin = kDefaultAnsiBulletin;
+  std::string plainBulletin = kDefaultPlainBulletin;
 };
 
 // The longest name of a league, a board or a player that the league's files carry.

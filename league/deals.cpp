@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,4 +46,10 @@ double DealSource::NextUniform() {
   for (size_t i = 0; i < 8; ++i) x |= static_cast<std::uint64_t>(block_[used_ + i]) << (8 * i);
   used_ += 8;
   return static_cast<double>(x >> 11U) * 0x1.0p-53;
+}
+
+UniformSource LeagueDealSource(const LeagueConfig& config, const Month& month) {
+  // Shared, as a UniformSource is copied and a source is not.
+  auto source = std::make_shared<DealSource>(config.leagueKey, config.league, month);
+  return [source] { return source->NextUniform(); };
 }

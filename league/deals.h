@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "league/config.h"
 #include "league/keys.h"
 #include "league/month.h"
+#include "monthfiles/deal_files.h"
 
 // The uniform numbers of one month's shuffle, in their order:
 //   seed  = crypto_generichash (BLAKE2b), 32 bytes, keyed with the league key, of the league's
@@ -37,3 +39,6 @@ class DealSource {
 // The seed above, for the test of the stream.
 std::array<unsigned char, 32> DealSeed(const SecretKey& leagueKey, std::string_view league,
                                        const Month& month);
+
+// The league's numbers of that month as the deal files' shuffle draws them.
+UniformSource LeagueDealSource(const LeagueConfig& config, const Month& month);

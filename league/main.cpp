@@ -35,6 +35,8 @@ std::string Usage() {
          "        the league table to every member\n"
          "Run them from the board's event: on a member send, the mailer's poll, then\n"
          "toss; on the hub, hub once its mailer has taken the members' packets in.\n"
+         "In a league the door sends the scores after each save of player.dat itself,\n"
+         "and rankbul sends them and tosses before it writes the league's bulletins.\n"
          "\n" +
          StandardOptionsSection() +
          "\n"
@@ -45,7 +47,8 @@ std::string Usage() {
          "\n"
          "Exit status: 0 when the command was done; 1, with one line on standard\n"
          "error, when league.cfg is missing, unsafe or wrong, or a file cannot be read\n"
-         "or written.\n";
+         "or written.\n"
+         "The manual page: tandleague(6), man tandleague.\n";
 }
 
 // Another program has the league's files: a tenth of a second between tries, half a minute

@@ -2,6 +2,8 @@
 
 #include "league/month.h"
 
+#include <array>
+
 namespace {
 
 // Exactly `count` decimal digits.
@@ -28,6 +30,15 @@ std::string MonthText(const Month& month) {
   std::string text = std::to_string(month.month);
   if (text.size() < 2) text.insert(0, "0");
   return text + "-" + std::to_string(month.year);
+}
+
+std::string MonthName(const Month& month) {
+  static constexpr std::array<const char*, 12> kNames = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  if (month.month < 1 || month.month > 12) return MonthText(month);
+  return std::string(kNames[static_cast<size_t>(month.month - 1)]) + " " +
+         std::to_string(month.year);
 }
 
 std::optional<Month> ParseMonth(std::string_view text) {

@@ -16,6 +16,8 @@ struct Month {
 // "03-2024", the month as the league's files write it (the door's MM-DD-YYYY without the day).
 std::string MonthText(const Month& month);
 std::optional<Month> ParseMonth(std::string_view text);
+// The month as people read it: "March 2024".
+std::string MonthName(const Month& month);
 // The month of a date text MM-DD-YYYY, as player.dat's first line; nullopt for any other text
 // ("00-00-00" of a fresh file included).
 std::optional<Month> MonthOfDate(std::string_view date);

@@ -18,14 +18,15 @@ NAMED = {
                 "--charset=VALUE", "-h, --help", "--version", "HINJO_PORT", "stdio", "fd:N",
                 "telnet:N", "/dev/ttyUSB0", "HINJO_CHARSET", "cp437", "utf-8", "auto",
                 "PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID", "PCBDAT", "IRQ", "SHELL",
-                "HINJO.ERR", "man tandral"],
+                "HINJO.ERR", "league.cfg", "lmenu.ans", "lscore.ans", "man tandral"],
     "rankbul": ["Usage: rankbul CONFIG", "-h, --help", "--version", "player.dat",
+                "league.cfg", "leagbull.ans", "leagbull.txt", "ansibulletin", "plainbulletin",
                 "Environment: none", "man rankbul"],
     "tandinit": ["Usage: tandinit", "-h, --help", "--version", "player.dat", "hiscore.dat",
                  "x.crd", "Environment: none", "man tandinit"],
     "tandleague": ["Usage: tandleague send | toss | hub", "-h, --help", "--version",
                    "league.cfg", "chmod o-rwx league.cfg", "league.dat", "league.log",
-                   "Environment: none"],
+                   "rankbul", "Environment: none", "man tandleague"],
 }
 
 

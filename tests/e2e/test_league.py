@@ -1,7 +1,10 @@
-"""The league over the real mailer: a hub and two members on this machine, each in its own
-folder with its own binkd on a free loopback port and a password per link. The members' scores
-travel to the hub, the hub's table back, and all three hold the same table; a forged packet and
-a replayed old one are refused at the hub; a hub that is down for a round only delays."""
+"""The league over the real mailer, set up and run as the sysop guide's "Joining a league" says:
+a hub and two members on this machine, each a door folder of its own with its own binkd on a
+free loopback port, their keys, league.cfg and binkd's lines from the guide's blocks, their
+events run as the guide writes them. Callers play a day on both members over pseudo-terminals;
+then all three boards hold the same league top ten, in their bulletins and on the menu's
+league screen. Then a forged packet and a replayed old one are refused at the hub, and a hub
+that is down for a round only delays."""
 
 import hashlib
 import hmac
@@ -13,12 +16,23 @@ import tempfile
 import time
 import unittest
 
-from harness import BIN
+from guide import DOOR_FOLDER, assign, marked_block, steps
+from harness import BIN, DOOR_SYS_LINES, Visit
 
 # Debian's binkd, which scripts/setup installs for the tests.
-BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
-LEAGUE_KEY = bytes(range(32)).hex()
+BINKD_DIR = os.path.dirname(shutil.which("binkd") or "/usr/sbin/binkd")
 HUB = "21:1/100"
+HUB_FLOW = "00010064.flo"  # net 1, node 100
+# The guide's binkd configuration and mail folders.
+BINKD_CFG = "/etc/binkd/binkd.cfg"
+MAIL = "/var/spool/ftn"
+# What the guide's member blocks say of their board, and the hub's of the member it calls.
+GUIDE_MEMBER = ("21:1/101", "The Card Table", "SeCrEt")
+GUIDE_HUB_HOST = "hub.example.org:24554"
+GUIDE_MEMBER_HOST = "bbs.cardtable.example:24554"
+PROGRAMS = ["tandral", "rankbul", "tandinit", "tandleague"]
+# The doors' pauses (a hand's messages, the goodbye) pass ten times as fast.
+FAST = {"HINJO_TEST_CLOCK_RATE": "10"}
 
 
 def free_port():
@@ -37,75 +51,77 @@ def tag(body, key_hex):
     return hmac.new(bytes.fromhex(key_hex), body, hashlib.sha512).digest()[:32].hex()
 
 
+def shell(block, **options):
+    """A block of the guide run with bash, stopping at its first failing command."""
+    environment = dict(os.environ, PATH=os.environ.get("PATH", "/usr/bin:/bin") + ":" + BINKD_DIR)
+    done = subprocess.run(["bash", "-euc", block], capture_output=True, text=True, timeout=60,
+                          env=environment, **options)
+    if done.returncode != 0:
+        raise AssertionError("%s\nexited with %d:\n%s%s" % (block, done.returncode, done.stdout,
+                                                          done.stderr))
+    return done.stdout
+
+
 class Board:
-    def __init__(self, top, name, address, key, board_name):
-        self.name, self.address, self.key, self.board_name = name, address, key, board_name
-        self.root = os.path.join(top, name)
-        self.door = os.path.join(self.root, "door")
-        self.mail = os.path.join(self.root, "binkd")
-        for folder in (self.door, self.outbound, self.inbound, self.unsecure, self.temp):
-            os.makedirs(folder)
+    """A door folder as "Before any board" leaves it (tandinit's files, tandral.cfg, the programs
+    linked in) with one hand a day, and the board's mailer: binkd's folders and configuration."""
+
+    def __init__(self, top, name, address, board_name, password):
+        self.name, self.address, self.board_name, self.password = (name, address, board_name,
+                                                                   password)
+        self.visit = Visit(hands=1, makeup=0)
+        self.door = self.visit.dir
+        for program in PROGRAMS:
+            os.symlink(os.path.abspath(os.path.join(BIN, program)),
+                       os.path.join(self.door, program))
+        self.mail = os.path.join(top, name)
+        for folder in ("outb", "inb", "inb-unsecure", "temp"):
+            os.makedirs(os.path.join(self.mail, folder))
+        self.binkd_cfg = os.path.join(self.mail, "binkd.cfg")
         self.port = free_port()
         self.server = None
 
-    outbound = property(lambda self: os.path.join(self.mail, "outbound"))
-    inbound = property(lambda self: os.path.join(self.mail, "inbound"))
-    unsecure = property(lambda self: os.path.join(self.mail, "unsecure"))
-    temp = property(lambda self: os.path.join(self.mail, "temp"))
-    binkd_cfg = property(lambda self: os.path.join(self.mail, "binkd.cfg"))
+    outbound = property(lambda self: os.path.join(self.mail, "outb"))
+    inbound = property(lambda self: os.path.join(self.mail, "inb"))
+    out = property(lambda self: os.path.join(self.door, "league", "out"))
 
-    def write_binkd_cfg(self, links):
-        """links: (board, password) of every board this one talks to."""
+    def mapped(self, text, hosts):
+        """A block of the guide with this board's folders, and the loopback ports for hosts."""
+        text = text.replace(DOOR_FOLDER, self.door).replace(BINKD_CFG, self.binkd_cfg)
+        text = text.replace(MAIL, self.mail)
+        for host, board in hosts.items():
+            text = text.replace(host, "127.0.0.1:%d" % board.port)
+        return text
+
+    def as_member(self, text):
+        """A member block of the guide, written for 21:1/101, for this member."""
+        for guide, own in zip(GUIDE_MEMBER, (self.address, self.board_name, self.password)):
+            text = text.replace(guide, own)
+        return text
+
+    def write_binkd_cfg(self, guide_lines):
+        """The guide's lines, then what a board has besides: its name, where it listens and
+        logs, and short time-outs for the test."""
         lines = [
-            "domain fidonet %s 21" % self.outbound,
-            "address %s@fidonet" % self.address,
             'sysname "%s"' % self.board_name,
             'sysop "Sysop"',
             'location "Loopback"',
             "nodeinfo TCP,BINKP",
             "listen 127.0.0.1:%d" % self.port,
-            "inbound %s" % self.inbound,
-            "inbound-nonsecure %s" % self.unsecure,
-            "temp-inbound %s" % self.temp,
+            "temp-inbound %s" % os.path.join(self.mail, "temp"),
             "log %s" % os.path.join(self.mail, "binkd.log"),
             "loglevel 4",
             "conlog 0",
             "connect-timeout 5",
             "timeout 10",
-        ] + ["node %s@fidonet 127.0.0.1:%d %s" % (other.address, other.port, password)
-             for other, password in links]
+        ]
         with open(self.binkd_cfg, "w") as f:
-            f.write("\n".join(lines) + "\n")
-
-    def write_league_cfg(self, extra=""):
-        text = ("league Tandral Cup\nleaguekey %s\naddress %s\nboard %s\nhub %s\n"
-                "outbound %s\ninbound %s\n" % (LEAGUE_KEY, self.address, self.board_name, HUB,
-                                               self.outbound, self.inbound))
-        if self.key:
-            text += "memberkey %s\n" % self.key
-        path = os.path.join(self.door, "league.cfg")
-        with open(path, "w") as f:
-            f.write(text + extra)
-        os.chmod(path, 0o600)
-
-    def write_players(self, players):
-        today = time.strftime("%m-%d-%Y")
-        lines = [today, " %d " % len(players)]
-        lines += ['"%s","%s",%d,%d' % (name, today, score, days)
-                  for name, score, days in players]
-        with open(os.path.join(self.door, "player.dat"), "wb") as f:
-            f.write(("\r\n".join(lines) + "\r\n").encode("cp437"))
-
-    def league(self, command):
-        done = subprocess.run([os.path.join(BIN, "tandleague"), command], cwd=self.door,
-                              capture_output=True, timeout=30)
-        if done.returncode != 0:
-            raise AssertionError("%s: tandleague %s: %s" % (self.name, command, done.stderr))
-        return done.stdout.decode()
+            f.write(guide_lines + "\n".join(lines) + "\n")
 
     def start_binkd(self):
-        self.server = subprocess.Popen([BINKD, "-s", self.binkd_cfg], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = subprocess.Popen([os.path.join(BINKD_DIR, "binkd"), "-s", self.binkd_cfg],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             with socket.socket() as s:
@@ -126,122 +142,244 @@ class Board:
                 self.server.wait()
         self.server = None
 
-    def poll(self, node=None):
-        """One client run of the mailer: call `node` (or every node with mail) and end."""
-        args = [BINKD, "-p"] + (["-P", node] if node else []) + [self.binkd_cfg]
-        subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30, check=True)
-
     def binkd_log(self):
         path = os.path.join(self.mail, "binkd.log")
         return read(path).decode(errors="replace")[-2000:] if os.path.exists(path) else ""
 
+    def file(self, name):
+        return read(os.path.join(self.door, name))
+
+    def league_log(self):
+        return self.file("league.log").decode(errors="replace")
+
     def standing(self):
         """The entries of league.dat: (name, board, address, score, days)."""
-        lines = read(os.path.join(self.door, "league.dat")).split(b"\r\n")
+        lines = self.file("league.dat").split(b"\r\n")
         count = int(lines[6])
         fields = [l.decode("cp437") for l in lines[7:7 + 5 * count]]
         return [(fields[i], fields[i + 1], fields[i + 2], int(fields[i + 3]), int(fields[i + 4]))
                 for i in range(0, len(fields), 5)]
 
-    def league_log(self):
-        return read(os.path.join(self.door, "league.log")).decode(errors="replace")
+    def players(self):
+        """player.dat's records: (name, score, days)."""
+        lines = self.file("player.dat").decode("cp437").split("\r\n")
+        records = []
+        for line in lines[2:2 + int(lines[1])]:
+            name_and_date, score, days = line.rsplit(",", 2)
+            records.append((name_and_date.rsplit(",", 1)[0].strip('"'), int(score), int(days)))
+        return records
 
-    def attach(self, path, to_flow):
-        with open(os.path.join(self.outbound, to_flow), "a") as f:
+    def write_players(self, players):
+        """player.dat as a later day's saves leave it."""
+        today = time.strftime("%m-%d-%Y")
+        lines = [today, " %d " % len(players)]
+        lines += ['"%s","%s",%d,%d' % (name, today, score, days)
+                  for name, score, days in players]
+        with open(os.path.join(self.door, "player.dat"), "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp437"))
+
+    def attach(self, path):
+        with open(os.path.join(self.outbound, HUB_FLOW), "a") as f:
             f.write("^%s\n" % path)
+
+    def waiting(self):
+        return sorted(os.listdir(self.out))
+
+    def play_a_day(self, caller):
+        """A caller's visit that plays the day's hand: the first deal's discards, a second deal,
+        its discards, and the hand ended with D; the score screen; back to the board."""
+        lines = list(DOOR_SYS_LINES)
+        lines[9] = caller
+        self.visit.write_drop(lines)
+        c = self.visit.start(env=FAST).caller
+        try:
+            c.pass_intro()
+            c.send("p")
+            c.wait_for(" 48", row=15)
+            for keys in (" 6 6 6 6", "\r", " 6 6 6 6"):
+                c.send(keys)
+                c.pump(0.3)
+            c.send("d")
+            c.wait_for(caller, row=10)
+            c.send("x")
+            c.wait_for("Returning To", row=5)
+            if self.visit.wait_exit() != 0:
+                raise AssertionError("%s: the door ended with an error" % self.name)
+        finally:
+            self.visit.stop()
+
+    def league_screen(self):
+        """The menu's league screen: its row 6 and the rows of the table."""
+        c = self.visit.start(env=FAST).caller
+        try:
+            c.pass_intro()
+            self.assert_menu_names_the_key(c)
+            c.send("l")
+            c.wait_for("Tandral Cup", row=6)
+            c.wait_for("- Any Key -", row=23)
+            shown = [c.row(6).strip()] + [c.row(r) for r in range(10, 20)]
+            c.send("x")
+            c.wait_for("league's top ten")
+            c.send("q")
+            c.wait_for("Returning To", row=5)
+            self.visit.wait_exit()
+            return shown
+        finally:
+            self.visit.stop()
+
+    @staticmethod
+    def assert_menu_names_the_key(c):
+        c.wait_for("The league's top ten")
+        row = [r for r in range(1, 24) if "The league's top ten" in c.row(r)][0]
+        if " L " not in c.row(row):
+            raise AssertionError("the menu does not name L:\n%s" % c.text())
+
+    def close(self):
+        self.stop_binkd()
+        self.visit.close()
 
 
 class LeagueOverBinkd(unittest.TestCase):
     def setUp(self):
         self.top = tempfile.mkdtemp(prefix="tandral-league-")
         self.addCleanup(shutil.rmtree, self.top, ignore_errors=True)
-        self.hub = Board(self.top, "hub", HUB, None, "The Hub")
-        self.m1 = Board(self.top, "m1", "21:1/101", bytes(range(32, 64)).hex(), "The Card Table")
-        self.m2 = Board(self.top, "m2", "21:1/102", bytes(range(64, 96)).hex(), "Night Owl BBS")
+        self.hub = Board(self.top, "hub", HUB, "The Hub", None)
+        self.m1 = Board(self.top, "m1", *GUIDE_MEMBER)
+        self.m2 = Board(self.top, "m2", "21:1/102", "Night Owl BBS", "An0tHeR")
         self.boards = [self.hub, self.m1, self.m2]
-        self.hub.write_binkd_cfg([(self.m1, "pw-101"), (self.m2, "pw-102")])
-        self.m1.write_binkd_cfg([(self.hub, "pw-101")])
-        self.m2.write_binkd_cfg([(self.hub, "pw-102")])
-        self.hub.write_league_cfg("".join("member %s %s %s\n" % (m.address, m.key, m.board_name)
-                                          for m in (self.m1, self.m2)))
-        self.m1.write_league_cfg()
-        self.m2.write_league_cfg()
         for board in self.boards:
-            self.addCleanup(board.stop_binkd)
+            self.addCleanup(board.close)
+
+        # The hub's sysop makes the keys; each board writes its league.cfg and binkd's lines.
+        self.league_key, self.m1.key, self.m2.key = [shell(steps("league-key")).strip()
+                                                     for _ in range(3)]
+        for key in (self.league_key, self.m1.key, self.m2.key):
+            self.assertRegex(key, r"^[0-9a-f]{64}$")
+        hub_block = steps("league-hub")
+        for variable, value in (("LEAGUE_KEY", self.league_key), ("KEY_101", self.m1.key),
+                                ("KEY_102", self.m2.key)):
+            hub_block = assign(hub_block, variable, value)
+        shell(self.hub.mapped(hub_block, {}))
+        self.hub.write_binkd_cfg(self.hub.mapped(marked_block("binkd", "hub"),
+                                                 {GUIDE_MEMBER_HOST: self.m1}))
+        for member in (self.m1, self.m2):
+            block = assign(assign(steps("league-member"), "LEAGUE_KEY", self.league_key),
+                           "MEMBER_KEY", member.key)
+            shell(member.mapped(member.as_member(block), {}))
+            member.write_binkd_cfg(member.mapped(member.as_member(marked_block("binkd", "member")),
+                                                 {GUIDE_HUB_HOST: self.hub}))
+        for board in self.boards:
+            self.assertEqual(os.stat(os.path.join(board.door, "league.cfg")).st_mode & 0o777,
+                             0o600)
             board.start_binkd()
 
-    def carry_to_hub(self, *members):
-        for member in members:
-            member.poll(HUB)
+    def member_event(self, member):
+        return shell(member.mapped(steps("league-member-event"), {}))
 
-    def hub_round(self):
-        """The hub's event, its mailer's calls to the members, the members' tosses."""
-        said = self.hub.league("hub")
-        self.hub.poll()
+    def hub_event(self):
+        return shell(self.hub.mapped(steps("league-hub-event"), {}))
+
+    def round(self):
+        """The members' events, the hub's, and the members' again to take the table in."""
         for member in (self.m1, self.m2):
-            member.league("toss")
+            self.member_event(member)
+        said = self.hub_event()
+        for member in (self.m1, self.m2):
+            self.member_event(member)
         return said
+
+    def expected(self):
+        """Both members' players in the table's order."""
+        entries = [(name, member.board_name, member.address, score, days)
+                   for member in (self.m1, self.m2) for name, score, days in member.players()]
+        return sorted(entries, key=lambda e: (-e[3], e[4], e[2], e[0]))
 
     def assert_same_table(self, expected):
         for board in self.boards:
             self.assertEqual(board.standing(), expected,
-                             "%s\n%s" % (board.name, board.binkd_log()))
+                             "%s\n%s\n%s" % (board.name, board.league_log(), board.binkd_log()))
 
-    def test_scores_tables_and_what_goes_wrong(self):
+    def test_visits_events_and_what_goes_wrong(self):
         started = time.monotonic()
-        self.m1.write_players([("Ann Example", 1250, 3), ("Bo", 40, 1)])
-        self.m2.write_players([("Cy", 600, 2), ("Di", 70, 1), ("Ed", 10, 1)])
-        first_packet = None
+        # A day played on each member: every save sends the month's packet to the hub.
+        self.m1.play_a_day("Ada Lovelace")
+        self.m2.play_a_day("Grace Hopper")
+        self.assertEqual(self.m1.file("1.crd"), self.m2.file("1.crd"), "the league's deals")
         for member in (self.m1, self.m2):
-            self.assertIn("sent the scores", member.league("send"))
-        out = os.path.join(self.m1.door, "league", "out")
-        (first_packet,) = [os.path.join(out, n) for n in os.listdir(out)]
+            (packet,) = member.waiting()
+            self.assertEqual(read(os.path.join(member.outbound, HUB_FLOW), "r"),
+                             "^%s\n" % os.path.join(member.out, packet))
+        (first_packet,) = self.m1.waiting()
         replay = os.path.join(self.top, "replay.tsp")
-        shutil.copy(first_packet, replay)
-        self.carry_to_hub(self.m1, self.m2)
-        self.assertEqual(os.listdir(out), [], "binkd deleted the sent packet")
-        self.assertIn("took 2 packet(s), refused 0", self.hub_round())
-        first = [("Ann Example", "The Card Table", "21:1/101", 1250, 3),
-                 ("Cy", "Night Owl BBS", "21:1/102", 600, 2),
-                 ("Di", "Night Owl BBS", "21:1/102", 70, 1),
-                 ("Bo", "The Card Table", "21:1/101", 40, 1),
-                 ("Ed", "Night Owl BBS", "21:1/102", 10, 1)]
+        shutil.copy(os.path.join(self.m1.out, first_packet), replay)
+
+        said = self.round()
+        self.assertIn("took 2 packet(s), refused 0", said)
+        self.assertNotIn(first_packet, self.m1.waiting(), "binkd sent the packet and deleted it")
+        first = self.expected()
+        self.assertEqual(len(first), 2)
         self.assert_same_table(first)
 
+        # The same top ten in the bulletins and on the league screen of every board.
+        plain = self.hub.file("leagbull.txt")
+        for name, board_name, _, score, days in first:
+            self.assertIn(("%s" % name).encode(), plain)
+            self.assertIn(board_name.encode(), plain)
+        for board in self.boards:
+            self.assertEqual(board.file("leagbull.txt"), plain, board.name)
+            self.assertEqual(board.file("leagbull.ans"), self.hub.file("leagbull.ans"), board.name)
+        self.assertIn(b"Ada Lovelace", self.m1.file("tandbull.txt"))
+        self.assertNotIn(b"Grace Hopper", self.m1.file("tandbull.txt"))
+        screens = [board.league_screen() for board in self.boards]
+        self.assertEqual(screens[1], screens[0])
+        self.assertEqual(screens[2], screens[0])
+        self.assertEqual(self.hub.file("1.crd"), self.m1.file("1.crd"))
+        for row, (name, board_name, _, score, days) in zip(screens[0][1:], first):
+            self.assertEqual(row[6:6 + len(name)], name)
+            self.assertEqual(row[28:28 + len(board_name)], board_name)
+            self.assertEqual(row[54:60].strip(), str(days))
+            self.assertEqual(row[60:70].strip(), str(score))
+        for row in screens[0][1 + len(first):]:
+            self.assertEqual(row[6:70], " " * 64)
+
         # m1 forges m2's scores with its own key, and sends its own old packet again.
-        body = read(replay)
-        body = body[:body.rindex(b"\r\n", 0, len(body) - 2) + 2]
-        forged_body = body.replace(b"21:1/101", b"21:1/102", 1).replace(b"1250", b"9999")
+        head = read(replay).split(b"\r\n")[:5]  # kind, league, sender, month, sequence
+        head[2] = self.m2.address.encode()
+        forged_body = b"".join(l + b"\r\n" for l in head + [b"1", b"Mallory", b"9999", b"1"])
         forged = os.path.join(self.top, "forged.tsp")
         with open(forged, "wb") as f:
             f.write(forged_body + tag(forged_body, self.m1.key).encode() + b"\r\n")
-        self.m1.attach(forged, "00010064.flo")
-        self.m1.attach(replay, "00010064.flo")
-        self.carry_to_hub(self.m1)
-        self.assertIn("took 0 packet(s), refused 2", self.hub_round())
+        self.m1.attach(forged)
+        self.m1.attach(replay)
+        self.round()
         log = self.hub.league_log()
         self.assertIn("refused forged.tsp: its tag does not verify", log)
         self.assertIn("refused replay.tsp: older than the packet held of 21:1/101", log)
         self.assertEqual(len(os.listdir(os.path.join(self.hub.door, "league", "bad"))), 2)
         self.assert_same_table(first)
 
-        # The hub is down for a round: the packet waits in the outbound, then goes.
+        # The hub is down for a round: m1's newer scores wait in the outbound, then go.
         self.hub.stop_binkd()
-        self.m1.write_players([("Ann Example", 2500, 4), ("Bo", 40, 1)])
-        self.m1.league("send")
-        self.carry_to_hub(self.m1)
-        flow = read(os.path.join(self.m1.outbound, "00010064.flo"), "r")
-        (waiting,) = os.listdir(out)
-        self.assertEqual(flow, "^%s\n" % os.path.join(out, waiting))
+        (ada,) = [p for p in self.m1.players() if p[0] == "Ada Lovelace"]
+        self.m1.write_players([("Ada Lovelace", ada[1] + 2000, ada[2] + 1)])
+        self.member_event(self.m1)
+        (waiting,) = self.m1.waiting()
+        self.assertEqual(read(os.path.join(self.m1.outbound, HUB_FLOW), "r"),
+                         "^%s\n" % os.path.join(self.m1.out, waiting))
+        self.assertIn("connection to 21:1/100@fidonet failed", self.m1.binkd_log())
         self.assert_same_table(first)
         self.hub.start_binkd()
-        self.carry_to_hub(self.m1)
-        self.assertIn("took 1 packet(s), refused 0", self.hub_round())
-        self.assert_same_table([("Ann Example", "The Card Table", "21:1/101", 2500, 4)] + first[1:])
-        self.assertFalse(os.path.exists(os.path.join(self.m1.outbound, "00010064.flo")))
+        self.round()
+        later = self.expected()
+        self.assertIn(("Ada Lovelace", "The Card Table", "21:1/101", ada[1] + 2000, ada[2] + 1),
+                      later)
+        self.assert_same_table(later)
+        # Only the packets the members' last events sent wait for the hub's next event.
+        self.assertEqual(len([n for n in os.listdir(self.hub.inbound) if n.endswith(".tsp")]), 2)
         for board in self.boards:
-            self.assertEqual(os.listdir(board.inbound), [], board.name)
+            if board is not self.hub:
+                self.assertEqual(os.listdir(board.inbound), [], board.name)
+            self.assertFalse(os.path.exists(os.path.join(board.door, "HINJO.ERR")), board.name)
         print("league over binkd: %.2f s" % (time.monotonic() - started))
 
 

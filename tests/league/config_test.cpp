@@ -42,6 +42,14 @@ TEST(LeagueConfig, AMembersItems) {
   EXPECT_EQ(TagHex("x", *OwnMemberKey(config)),
             TagHex("x", league_test::Key(league_test::kKey101)));
   EXPECT_EQ(TagHex("x", config.leagueKey), TagHex("x", league_test::Key(league_test::kLeagueKey)));
+  EXPECT_EQ(config.ansiBulletin, "leagbull.ans");
+  EXPECT_EQ(config.plainBulletin, "leagbull.txt");
+
+  const LeagueConfig named =
+      ParseLeagueConfig(MemberConfigText("/bbs/a", "21:1/101", league_test::kKey101) +
+                        "ansibulletin /bbs/text/league.ans\nplainbulletin bulletins/league.txt\n");
+  EXPECT_EQ(named.ansiBulletin, "/bbs/text/league.ans");
+  EXPECT_EQ(named.plainBulletin, "bulletins/league.txt");
 }
 
 TEST(LeagueConfig, AHubsMembersAndItsOwnKeyWhenItPlays) {
@@ -97,6 +105,8 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
       {hub + "member 21:1/103 " + league_test::kKey102 + "\n",
        "league.cfg line 10: the board is empty"},
       {hub + "member 21:1/103\n", "league.cfg line 10: a member line is: member ADDRESS KEY"},
+      {member + "ansibulletin\n", "league.cfg line 10: a path is a printable line"},
+      {member + "plainbulletin a\tb\n", "league.cfg line 10: a path is a printable line"},
   };
   for (const auto& c : cases) {
     try {

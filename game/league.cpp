@@ -1,0 +1,93 @@
+// league.cfg at the start, the league's deals and the scores after each save, each failure a
+// line in league.log that leaves the visit as it was.
+
+#include "game/league.h"
+
+#include <ctime>
+#include <exception>
+#include <string_view>
+
+#include "game/records.h"
+#include "league/board_scores.h"
+#include "league/deals.h"
+#include "league/member.h"
+#include "league/spool.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The machine's local time, which the game's dates come from.
+std::time_t MachineTime() {
+  const LocalTime t = TheMachine().Now();
+  std::tm local{};
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month - 1;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+// The league's log may itself be what fails; the visit goes on then too.
+void LogQuietly(std::string_view line) {
+  try {
+    LogLeague(MachineTime(), line);
+  } catch (const std::exception&) {
+  }
+}
+
+// Ten tries a twentieth of a second apart.
+bool WaitBriefly(int& tries) {
+  constexpr int kTries = 10;
+  if (++tries > kTries) return false;
+  TheMachine().Sleep(50);
+  return true;
+}
+
+}  // namespace
+
+void JoinLeague() {
+  GameState& game = Game();
+  game.league.reset();
+  try {
+    game.league = ReadLeagueConfig();
+  } catch (const std::exception& failure) {
+    LogQuietly(std::string(failure.what()) + "; the door plays outside the league");
+    return;
+  }
+  if (game.league) game.afterSave = SendLeagueScores;
+}
+
+bool InLeague() {
+  return Game().league.has_value();
+}
+
+std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
+  const GameState& game = Game();
+  if (!game.league) return std::nullopt;
+  const std::optional<Month> month = MonthOfDate(date);
+  if (!month) {
+    LogQuietly("the deals of a file dated " + Printable(date) + " are the board's own");
+    return std::nullopt;
+  }
+  try {
+    return LeagueDealSource(*game.league, *month);
+  } catch (const std::exception& failure) {
+    LogQuietly("the deals of " + MonthText(*month) + " are the board's own: " + failure.what());
+    return std::nullopt;
+  }
+}
+
+void SendLeagueScores(const PlayerTable& table) {
+  const GameState& game = Game();
+  if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
+  try {
+    int tries = 0;
+    SendScores(*game.league, BoardScoresOf(table), MachineTime(),
+               [&tries] { return WaitBriefly(tries); });
+  } catch (const std::exception& failure) {
+    LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
+  }
+}

@@ -1,0 +1,24 @@
+// The board in a league as the door meets it: league.cfg read at the start, the league's
+// numbers for the month's deals, and the board's scores sent after each save.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "monthfiles/deal_files.h"
+#include "monthfiles/player_table.h"
+
+// Reads league.cfg in the door's directory. In a league, every save of the month's files sends
+// the board's scores. Without league.cfg the board is in no league; one that cannot be used
+// is logged in league.log, and the visit plays as outside a league.
+void JoinLeague();
+bool InLeague();
+
+// In a league, the league's numbers for the deals of the month of `date` (MM-DD-YYYY), the
+// same on every member; nullopt outside a league or for a date of no month.
+std::optional<UniformSource> LeagueDealShuffle(const std::string& date);
+
+// The month's score packet from the table as saved, attached to the hub. It never ends the
+// visit and waits at most half a second for another program's hold on the league's files: a
+// failure is one line in league.log, and the next save (or rankbul) sends the scores.
+void SendLeagueScores(const PlayerTable& table);
