@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   options.stdioIsCallerLink = LinkIsStandardIo(LinkBeforeStartup(arguments, environment));
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());
+  Program().callerOnStandardIo = options.stdioIsCallerLink;
   Program().pictureDirectories = PictureDirectories();
   const int code = RunDoorProgram([&] { StartGame(arguments); });
   InstallMachine(nullptr);

@@ -18,8 +18,11 @@ struct ProgramState {
   ScreenCopy callerScreen;        // what the caller has been sent (door/screen/caller_screen.h)
   KeyDecoder callerKeys;          // the caller's escape sequences (door/keys/caller_keys.h)
   bool commandLineLocal = false;  // the command line asked for a local visit
-  std::string configRemainder;    // the configuration after the door's lines, for the game
-  std::any game;                  // the game's GameState (game/records.h), made on first use
+  // The caller is on standard input and output, so no sysop's console is there (set by the
+  // program from the link it is told before the start).
+  bool callerOnStandardIo = false;
+  std::string configRemainder;  // the configuration after the door's lines, for the game
+  std::any game;                // the game's GameState (game/records.h), made on first use
   // Where DisplayFile looks, in order, for a picture the door's directory does not have: the
   // installed stock pictures. Set by the program; none in tests unless they ask.
   std::vector<std::string> pictureDirectories;

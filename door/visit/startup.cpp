@@ -12,7 +12,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/status_line.h"
 #include "door/visit/caller_link.h"

@@ -146,7 +146,8 @@ TEST_F(StartupTest, MissingDropFileIsLoggedWithTheReadersLocation) {
   EXPECT_THAT(LocalScreen(), HasSubstr("File not found"));
   EXPECT_THAT(ReadFile("HINJO.ERR"),
               ::testing::MatchesRegex("Hinjo: ERROR #  53  in Line 30  ON 12-21-1995 AT "
-                                      "10:00:0[0-9]\r\n"));
+                                      "10:00:0[0-9]\r\nHinjo: cannot open .*/DOOR.SYS: No "
+                                      "such file or directory ON 12-21-1995 AT 10:00:0[0-9]\r\n"));
 }
 
 TEST_F(StartupTest, MissingOrShortConfigurationGoesToTheErrorReporter) {
