@@ -15,6 +15,8 @@ struct DropFileText {
   std::vector<std::string> ends;
   std::string lineEnd = "\r\n";
   std::vector<std::string> asWritten;
+
+  bool operator==(const DropFileText&) const = default;
 };
 
 // Everything the door knows about the caller, the connection, the board and its own
@@ -192,6 +194,8 @@ struct CallerRecord {
   // An error caught but not yet resolved when the exit began (0 when none).
   int pendingErrorNumber = 0;
   int pendingErrorLocation = 0;
+
+  bool operator==(const CallerRecord&) const = default;
 };
 
 // What the caller's terminal speaks.
