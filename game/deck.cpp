@@ -46,9 +46,9 @@ long long DealSetSize() {
 }
 
 // A deal that cannot be loaded ends the visit, but not the caller's day.
-[[noreturn]] void DealFailure(int number) {
+[[noreturn]] void DealFailure(int number, const std::string& fileDetail) {
   GiveBackTheDay();
-  ReportError(datafile_location::kDealFile, number);
+  ReportError(datafile_location::kDealFile, number, fileDetail);
 }
 
 // Every "*.crd" here that is not a file of the set, whatever its number, and nothing else.
@@ -134,9 +134,14 @@ Deal LoadDeal(int daysPlayed, int hand) {
   const long long number =
       (static_cast<long long>(daysPlayed) - 1) * static_cast<long long>(Game().handsPerDay) + hand;
   DoorPrint("Shuffling...", 13, 0, 1, 0, 10, 55, 0, 0, 0, 0);
-  const std::optional<std::string> content = ReadWholeFile(DealFileName(number));
-  if (!content) DealFailure(errnum::kFileNotFound);
-  ItemReader reader(*content);
+  const std::string file = DealFileName(number);
+  std::string content;
+  try {
+    content = ReadFileOrFail(file);
+  } catch (const FileFailure& failure) {
+    DealFailure(failure.errorNumber, failure.what());
+  }
+  ItemReader reader(content);
   std::array<bool, kCards + 1> seen{};
   Deal deal;
   for (int k = 0; k < kCards; ++k) {
@@ -144,7 +149,10 @@ Deal LoadDeal(int daysPlayed, int hand) {
     // A short file, or one whose values are not each card once, would deal garbage.
     const bool card =
         value && *value >= 1 && *value <= kCards && *value == static_cast<int>(*value);
-    if (!card || seen[static_cast<size_t>(*value)]) DealFailure(errnum::kInputPastEnd);
+    if (!card || seen[static_cast<size_t>(*value)]) {
+      DealFailure(errnum::kInputPastEnd,
+                  "cannot read " + file + ": it does not hold the 52 cards of a deal");
+    }
     seen[static_cast<size_t>(*value)] = true;
     Card& entry = deal.cards[static_cast<size_t>(k / kPiles)][static_cast<size_t>(k % kPiles)];
     entry.value = static_cast<int>(*value);

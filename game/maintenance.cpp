@@ -38,9 +38,13 @@ int YearOf(const std::string& date) {
 // The month's best: the first record of the sorted file, whatever its count says; a month
 // without a record line was won by nobody.
 LastWinner MonthWinner() {
-  const std::optional<std::string> content = ReadWholeFile("player.dat");
-  if (!content) PlayerFilesFailure(datafile_location::kPlayerFile, errnum::kFileNotFound);
-  ItemReader reader(*content);
+  std::string content;
+  try {
+    content = ReadFileOrFail("player.dat");
+  } catch (const FileFailure& failure) {
+    PlayerFilesFailure(datafile_location::kPlayerFile, failure.errorNumber, failure.what());
+  }
+  ItemReader reader(content);
   reader.NextText();
   reader.NextNumber();
   const std::optional<std::string> name = reader.NextText();

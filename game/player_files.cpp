@@ -30,22 +30,29 @@ constexpr int kLockRetryMs = 50;
 // A record is four items and each item takes at least one character.
 constexpr size_t kLeastRecordSize = 4;
 
-[[noreturn]] void TellAndStop(const char* message, int location, int number) {
+[[noreturn]] void TellAndStop(const char* message, int location, int number,
+                              const std::string& fileDetail) {
   DoorCls(0);
   DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
   DelaySeconds(3);
-  ReportError(location, number);
+  ReportError(location, number, fileDetail);
 }
 
 std::string ReadOrStop(const char* path, int location) {
-  std::optional<std::string> content = ReadWholeFile(path);
-  if (!content) PlayerFilesFailure(location, errnum::kFileNotFound);
-  return *std::move(content);
+  try {
+    return ReadFileOrFail(path);
+  } catch (const FileFailure& failure) {
+    PlayerFilesFailure(location, failure.errorNumber, failure.what());
+  }
 }
 
 template <typename T>
 T OrStop(std::optional<T> value, int location) {
-  if (!value) PlayerFilesFailure(location, errnum::kInputPastEnd);
+  if (!value) {
+    const char* file = location == datafile_location::kScoreFile ? kScoreFile : kPlayerFile;
+    PlayerFilesFailure(location, errnum::kInputPastEnd,
+                       std::string("cannot read ") + file + ": it is damaged");
+  }
   return *std::move(value);
 }
 
@@ -142,8 +149,8 @@ std::string StoredName(std::string_view name) {
   return stored;
 }
 
-void PlayerFilesFailure(int location, int number) {
-  TellAndStop(kFailureMessage, location, number);
+void PlayerFilesFailure(int location, int number, const std::string& fileDetail) {
+  TellAndStop(kFailureMessage, location, number, fileDetail);
 }
 
 FileLock LockMonthFiles() {
@@ -156,7 +163,10 @@ FileLock LockMonthFiles() {
     machine.Sleep(kLockRetryMs);
     return true;
   });
-  if (!lock) TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied);
+  if (!lock) {
+    TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied,
+                std::string("cannot lock ") + kMonthLockFile + ": another node held it too long");
+  }
   return *std::move(lock);
 }
 

@@ -30,8 +30,9 @@ constexpr int kDealFile = 230;
 }  // namespace datafile_location
 
 // Missing or damaged player files: tells both screens that the sysop must run tandinit, then
-// ends through the error reporter (53 missing, 62 damaged). Nothing is written.
-[[noreturn]] void PlayerFilesFailure(int location, int number);
+// ends through the error reporter (53 missing, 62 damaged), with the file and why when told.
+// Nothing is written.
+[[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
 
 // The lock of the month's files, for one read-modify-write of them. A node that finds it held
 // waits for it on the machine's clock; when it never comes, both screens are told and the

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr size_t kLongestBoardShown = 50;
+
 const char* const kCallerToldLine =
     "The game cannot open its files just now; the sysop has been told.";
 
@@ -75,7 +77,8 @@ void Goodbye() {
               0, 1);
   }
   DoorNewLine(1);
-  const std::string board = TrimBlanks(c.bbsName);
+  // However long the board's name, the line fits the caller's 80 columns with its blanks.
+  const std::string board = TrimBlanks(c.bbsName).substr(0, kLongestBoardShown);
   const std::string wait = "Please wait while |" + board + "| reloads.";
   if (c.ansiEnabled == -1) {
     DoorPrint(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);

@@ -52,10 +52,12 @@ class DeckTest : public RecordsFixture {
     }
     return values;
   }
-  void ExpectError(int number) {
-    EXPECT_NE(ReadFile("HINJO.ERR").find("ERROR #  " + std::to_string(number) + "  in Line 230 "),
-              std::string::npos)
-        << ReadFile("HINJO.ERR");
+  // The error's line, then the line that names the deal file and why.
+  void ExpectError(int number, const std::string& named) {
+    const std::string log = ReadFile("HINJO.ERR");
+    EXPECT_NE(log.find("ERROR #  " + std::to_string(number) + "  in Line 230 "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\r\nHinjo: " + named + " ON "), std::string::npos) << log;
     std::filesystem::remove("HINJO.ERR");
   }
 };
@@ -174,7 +176,7 @@ TEST_F(DeckTest, LoadDealShowsShufflingAndErasesIt) {
 TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
   Game().handsPerDay = 3;
   EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(53);
+  ExpectError(53, "cannot open 2.crd: No such file or directory");
   std::vector<int> shortDeal = Shifted(0);
   shortDeal.pop_back();
   std::vector<int> twice = Shifted(0);
@@ -186,11 +188,11 @@ TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
   for (const auto& values : {shortDeal, twice, outside, zero}) {
     WriteDeal(2, values, " ");
     EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-    ExpectError(62);
+    ExpectError(62, "cannot read 2.crd: it does not hold the 52 cards of a deal");
   }
   WriteFile("2.crd", std::string(" 1 \r\n").append(250, ' '));
   EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(62);
+  ExpectError(62, "cannot read 2.crd: it does not hold the 52 cards of a deal");
 }
 
 }  // namespace

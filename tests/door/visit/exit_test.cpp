@@ -190,6 +190,21 @@ TEST_F(ExitTest, GoodbyeForAPlainCallerIsCentredWithBlanks) {
   EXPECT_THAT(link.state->sent, HasSubstr("\r\n Thank you for using " + std::string(70, 'x')));
 }
 
+// A board's name of any length leaves the goodbye on one line of the caller's screen.
+TEST_F(ExitTest, GoodbyeCutsALongBoardNameToItsLine) {
+  for (const int ansi : {-1, 0}) {
+    link.state->sent.clear();
+    RemoteCaller(ansi);
+    Caller().bbsName = std::string(200, 'b');
+    EXPECT_EQ(Exit("Y"), 0);
+    const std::string& sent = link.state->sent;
+    const size_t wait = sent.find("Please wait while ");
+    ASSERT_NE(wait, std::string::npos);
+    EXPECT_THAT(sent.substr(wait), HasSubstr(std::string(50, 'b')));
+    EXPECT_THAT(sent, Not(HasSubstr(std::string(51, 'b'))));
+  }
+}
+
 TEST_F(ExitTest, NoGoodbyeWithN) {
   RemoteCaller(-1);
   EXPECT_EQ(Exit("N"), 0);
