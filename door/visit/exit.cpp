@@ -41,12 +41,13 @@ std::string FittedToRow(const std::string& detail) {
   return "..." + detail.substr(detail.size() - (kWidth - 3));
 }
 
-// A caller on standard I/O has no sysop at a console beside the door, so a door that cannot
-// use its files would otherwise just stop on them: the caller gets one line first.
-void TellCallerOnStandardIo() {
-  if (!Program().callerOnStandardIo || CommandLineSaysLocal()) return;
+// With no sysop at a console beside the door (a caller on standard I/O, a socket door), a
+// door that cannot use its files would just stop on the caller: the caller gets one line first.
+void TellCallerWithoutConsole() {
+  const std::string& link = Program().linkWithoutConsole;
+  if (link.empty() || CommandLineSaysLocal()) return;
   if (!SerialLinkOpen()) {
-    SerialSetLinkName("stdio");
+    SerialSetLinkName(link);
     int unused = 0;
     try {
       SerialOpen(0, unused, 0, 0, 0, 3, 0);
@@ -160,7 +161,7 @@ void ReportError(int location, int number, const std::string& fileDetail) {
   if (!detail.empty()) {
     console.GotoXY(22, 1);
     console.WriteGlyphs(FittedToRow(detail));
-    TellCallerOnStandardIo();
+    TellCallerWithoutConsole();
   }
   DelaySecondsOrKey(2);
   AppendErrorLog("Hinjo: ERROR # " + LogNumber(number) + " in Line" + LogNumber(location) + " ON " +

@@ -62,30 +62,31 @@ TEST_F(ExitTest, ReportErrorShowsTheMessageAndAppendsTheLogLine) {
 }
 
 // A failure about a file: its detail follows on the console and as a second log line, and a
-// caller on standard I/O (no sysop at a console beside the door) gets one line before the end.
-TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerOnStandardIo) {
+// caller with no sysop's console beside the door gets one line before the end.
+TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
   struct Case {
     const char* name;
-    bool standardIo;
+    const char* linkWithoutConsole;
     bool linkOpen;
     const char* detail;
     bool callerTold;
   };
   const Case cases[] = {
-      {"standard I/O, before the link is open", true, false,
+      {"standard I/O, before the link is open", "stdio", false,
        "cannot open tandral.lck: Permission denied", true},
-      {"standard I/O, the link open", true, true,
+      {"standard I/O, the link open", "stdio", true,
        "cannot write player.dat: No space left on device", true},
-      {"a console beside the door", false, true, "cannot open tandral.lck: Permission denied",
-       false},
-      {"no file named", true, true, "", false},
+      {"a socket door, before the link is open", "fd:5", false,
+       "cannot open tandral.lck: Permission denied", true},
+      {"a console beside the door", "", true, "cannot open tandral.lck: Permission denied", false},
+      {"no file named", "stdio", true, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("HINJO.ERR");
     link.state->sent.clear();
     SerialClose();
-    Program().callerOnStandardIo = c.standardIo;
+    Program().linkWithoutConsole = c.linkWithoutConsole;
     if (c.linkOpen) {
       int answer = 0;
       SerialOpen(1, answer, 0, 0, 0, 3, 0);
@@ -98,6 +99,9 @@ TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerOnStandardIo) {
       EXPECT_EQ(LocalRow(22).substr(0, std::strlen(c.detail)), c.detail);
     } else {
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    }
+    if (!c.linkOpen && c.callerTold) {
+      EXPECT_EQ(SerialLinkName(), c.linkWithoutConsole);
     }
     EXPECT_EQ(link.state->sent.find("The game cannot open its files just now; the sysop has been "
                                     "told.\r\n") != std::string::npos,
