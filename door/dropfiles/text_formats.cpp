@@ -743,7 +743,7 @@ void ReadGtuserBbs() {
                     "cannot read " + path + ": its first line is empty");
   }
   // Blank positions 1..9, 1-based, 0 where there is none.
-  size_t blank[10] = {};
+  std::array<size_t, 10> blank{};
   for (size_t k = 1; k <= 9; ++k) blank[k] = BlankFrom(line, blank[k - 1] + (k == 7 ? 2 : 1));
   const auto word = [&](size_t k) {
     return Left(Between(line, blank[k - 1], blank[k]), kLongestDropText);
