@@ -1,5 +1,5 @@
-// The bulletins: the paths from the configuration, the top ten from player.dat, and the two
-// layouts, zone by zone.
+// The bulletins: the paths from the configuration, the top ten from the head of player.dat, and
+// the two layouts, zone by zone.
 
 #include "bulletin/bulletins.h"
 
@@ -54,28 +54,28 @@ BulletinPaths ReadBulletinPaths(std::string_view configuration) {
   return paths;
 }
 
-std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile) {
-  ItemReader reader(playerFile);
-  reader.NextText();
-  const std::optional<double> count = reader.NextNumber();
-  if (!count) throw BulletinFailure("player.dat holds no player count");
-  const size_t listed = *count < 1 ? 0 : std::min(kListed, static_cast<size_t>(*count));
+std::vector<BulletinEntry> ReadTopTen(PlayerFileReader& playerFile) {
   std::vector<BulletinEntry> entries;
-  for (size_t i = 0; i < listed; ++i) {
-    BulletinEntry entry;
-    const std::optional<std::string> name = reader.NextText();
-    const std::optional<std::string> date = reader.NextText();
-    const std::optional<double> score = reader.NextNumber();
-    const std::optional<double> days = reader.NextNumber();
-    if (!name || !date || !score || !days) {
-      throw BulletinFailure("player.dat ends before its record " + std::to_string(i + 1));
+  try {
+    while (entries.size() < kListed) {
+      const std::optional<PlayerRecord> record = playerFile.NextRecord();
+      if (!record) break;
+      entries.push_back(
+          {record->name, static_cast<double>(record->daysPlayed), record->monthScore});
     }
-    entry.name = *name;
-    entry.monthScore = *score;
-    entry.daysPlayed = *days;
-    entries.push_back(entry);
+  } catch (const MonthFileFailure& failure) {
+    throw BulletinFailure(failure.what());
   }
   return entries;
+}
+
+std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile) {
+  try {
+    PlayerFileReader reader = PlayerFileReader::OfContent(playerFile);
+    return ReadTopTen(reader);
+  } catch (const MonthFileFailure& failure) {
+    throw BulletinFailure(failure.what());
+  }
 }
 
 std::string ZoneLine(const std::vector<std::string>& values) {
@@ -146,8 +146,15 @@ void BuildBulletins(const std::string& configPath) {
   }
   const BulletinPaths paths =
       ReadBulletinPaths(ReadOrFail(configPath, "cannot read the configuration file " + configPath));
-  const std::vector<BulletinEntry> entries = ReadTopTen(ReadOrFail(
-      "player.dat", "cannot read player.dat in the current directory (run tandinit there first)"));
+  std::vector<BulletinEntry> entries;
+  try {
+    PlayerFileReader playerFile(kPlayerFile);
+    entries = ReadTopTen(playerFile);
+  } catch (const MonthFileFailure& failure) {
+    if (failure.errorNumber != kMonthFileMissing) throw BulletinFailure(failure.what());
+    throw BulletinFailure(
+        "cannot read player.dat in the current directory (run tandinit there first)");
+  }
   try {
     ReplaceFile(paths.ansi, AnsiBulletin(entries));
     ReplaceFile(paths.plain, PlainBulletin(entries));

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "monthfiles/player_file.h"
+
 // A reason the bulletins cannot be built, told to the sysop in one line.
 struct BulletinFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -25,7 +27,9 @@ struct BulletinPaths {
 
 // The two paths after the door's lines (four, six for a GTUSER.BBS board) and one skipped item.
 BulletinPaths ReadBulletinPaths(std::string_view configuration);
-// The first records of player.dat, at most ten.
+// The first records of player.dat, at most ten, read as the game reads them and no further, so
+// that a file of any size takes no more memory than ten records. Raises BulletinFailure.
+std::vector<BulletinEntry> ReadTopTen(PlayerFileReader& playerFile);
 std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile);
 
 // Values laid out in print zones of 14 columns; control characters take no column.

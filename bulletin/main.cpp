@@ -27,7 +27,7 @@ std::string Usage() {
          "Exit status: 0 when both bulletins were written; 1, with one line on standard\n"
          "error, when CONFIG or player.dat cannot be read or a bulletin cannot be\n"
          "written.\n"
-         "The manual page: rankbul(1), man rankbul.\n";
+         "The manual page: rankbul(6), man rankbul.\n";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The lock that nodes sharing a door directory take around every read-modify-write of the
-// month's files (player.dat, hiscore.dat, the deal set), and tandinit around its reset. It sits
-// with the file conventions because tandral and tandinit both take it.
+// An exclusive lock on a file that processes take turns at, such as the one the nodes of a board
+// take around every read-modify-write of the month's files.
 #pragma once
 
 #include <functional>
@@ -9,8 +8,6 @@
 #include <utility>
 
 #include "datafiles/descriptor.h"
-
-inline constexpr const char* kMonthLockFile = "tandral.lck";
 
 // An exclusive fcntl record lock on a whole file, held while this lives; closing its
 // descriptor lets it go. It is a lock of the open file description, so it also keeps out

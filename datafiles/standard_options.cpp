@@ -1,4 +1,5 @@
-// The usage or the version on standard output, for a first argument that asks exactly for it.
+// The usage, or the version and the licence, on standard output, for a first argument that asks
+// exactly for it.
 
 #include "datafiles/standard_options.h"
 
@@ -12,8 +13,13 @@ bool AnswerStandardOption(int argc, const char* const* argv, std::string_view na
     return true;
   }
   if (first != "--version") return false;
-  std::printf("%.*s (Tandral) %s\n", static_cast<int>(name.size()), name.data(), TANDRAL_VERSION);
+  std::printf("%.*s (Tandral) %s\n%.*s\n", static_cast<int>(name.size()), name.data(),
+              TANDRAL_VERSION, static_cast<int>(kLicenceLine.size()), kLicenceLine.data());
   return true;
+}
+
+std::string_view TandralVersion() {
+  return TANDRAL_VERSION;
 }
 
 std::string StandardOptionsSection() {

@@ -4,21 +4,27 @@
 #include "datafiles/text_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "datafiles/descriptor.h"
 
 namespace {
 
 constexpr char kCtrlZ = 26;
+// What a file is read and written in at a time.
+constexpr size_t kBlock = size_t{64} * 1024;
 
 int FileErrorNumber(int err) {
   switch (err) {
@@ -68,20 +74,28 @@ void WriteAll(int fd, std::string_view content, const std::string& path) {
   }
 }
 
-bool IsLineEnd(char ch) {
+bool IsLineEnd(int ch) {
   return ch == '\r' || ch == '\n';
 }
 
-// The whole-number digits of a value, without sign place.
+// The end of the content, a comma or a line end: where an unquoted item stops.
+bool EndsItem(int ch) {
+  return ch < 0 || ch == ',' || IsLineEnd(ch);
+}
+
+// The digits of a value, without sign place: whole numbers as they always were written, others
+// as the shortest decimal that reads back as the same value.
 std::string Digits(double value) {
-  char text[64];
+  if (value == 0) return "0";  // no "-0"
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    if (value == 0) value = 0;  // no "-0"
-    std::snprintf(text, sizeof text, "%.0f", value);
-  } else {
-    std::snprintf(text, sizeof text, "%.7g", value);
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.0f", value);
+    return text.data();
   }
-  return text;
+  std::array<char, 400> text{};  // the longest a double takes in fixed form, and more
+  const std::to_chars_result end =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  return {text.data(), end.ptr};
 }
 
 constexpr const char* kTemporaryMark = ".tmp";
@@ -91,31 +105,39 @@ std::string DirectoryPart(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Writes the content under a temporary name beside the path ("." name ".tmp" pid "-" n) and
-// returns that name; nothing is left behind when it fails.
-std::string WriteTemporary(const std::string& path, std::string_view content, bool sync) {
+struct Temporary {
+  std::string name;
+  Descriptor fd;
+};
+
+// A new file under a temporary name beside the path ("." name ".tmp" pid "-" n).
+Temporary OpenTemporary(const std::string& path) {
   const std::string dir = DirectoryPart(path);
   const std::string base = path.substr(dir.size());
   static unsigned counter = 0;
   std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     temp.assign(dir).append(".").append(base).append(kTemporaryMark);
     temp.append(std::to_string(::getpid())).append("-").append(std::to_string(++counter));
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) FailCreate(errno, temp);
+    const int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw >= 0) return {temp, Descriptor(raw)};
+    if (errno != EEXIST) FailCreate(errno, temp);
   }
-  if (raw < 0) Fail(EEXIST, "cannot create", temp);
-  Descriptor fd(raw);
+  Fail(EEXIST, "cannot create", temp);
+}
+
+// Writes the content under a temporary name beside the path and returns that name; nothing is
+// left behind when it fails.
+std::string WriteTemporary(const std::string& path, std::string_view content) {
+  Temporary temp = OpenTemporary(path);
   try {
-    WriteAll(fd.Get(), content, temp);
-    if (sync && ::fsync(fd.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp);
-    if (::close(fd.Release()) != 0) Fail(errno, "cannot write", temp);
+    WriteAll(temp.fd.Get(), content, temp.name);
+    if (::close(temp.fd.Release()) != 0) Fail(errno, "cannot write", temp.name);
   } catch (...) {
-    ::unlink(temp.c_str());
+    ::unlink(temp.name.c_str());
     throw;
   }
-  return temp;
+  return temp.name;
 }
 
 void RenameInto(const std::string& temp, const std::string& path) {
@@ -248,67 +270,94 @@ ConfigurationParts SplitConfiguration(std::string_view content) {
   return parts;
 }
 
-ItemReader::ItemReader(std::string_view content) : content_(CutAtCtrlZ(content)) {}
+ItemReader::ItemReader(std::string_view content) : buffer_(CutAtCtrlZ(content)) {}
 
-bool ItemReader::AtEnd() const {
-  return pos_ >= content_.size();
+ItemReader::ItemReader(int fd) : fd_(fd), drained_(false) {}
+
+bool ItemReader::Fill() {
+  while (!drained_) {
+    // Everything in the buffer has been taken when it needs more.
+    dropped_ += pos_;
+    buffer_.clear();
+    pos_ = 0;
+    buffer_.resize(kBlock);
+    const ssize_t got = ::read(fd_, buffer_.data(), kBlock);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(errno, "cannot read", "a data file");
+    buffer_.resize(static_cast<size_t>(got));
+    const size_t end = buffer_.find(kCtrlZ);
+    if (got == 0 || end != std::string::npos) drained_ = true;
+    if (end != std::string::npos) buffer_.resize(end);
+    if (!buffer_.empty()) return true;
+  }
+  return false;
+}
+
+int ItemReader::Peek() {
+  if (pos_ >= buffer_.size() && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+bool ItemReader::AtEnd() {
+  return Peek() < 0;
 }
 
 std::string_view ItemReader::Rest() const {
-  return std::string_view(content_).substr(std::min(pos_, content_.size()));
+  return std::string_view(buffer_).substr(std::min(pos_, buffer_.size()));
 }
 
-std::optional<std::string> ItemReader::NextText() {
+// One comma or one line end closes an item.
+void ItemReader::EndItem() {
+  const int ch = Peek();
+  if (ch == ',' || ch == '\n') {
+    ++pos_;
+  } else if (ch == '\r') {
+    ++pos_;
+    if (Peek() == '\n') ++pos_;
+  }
+}
+
+std::optional<std::string> ItemReader::NextText(size_t most) {
   if (AtEnd()) return std::nullopt;
-  while (pos_ < content_.size() && content_[pos_] == ' ') ++pos_;
+  while (Peek() == ' ') ++pos_;
   std::string item;
-  if (pos_ < content_.size() && content_[pos_] == '"') {
-    const size_t close = content_.find('"', pos_ + 1);
-    const size_t end = close == std::string::npos ? content_.size() : close;
-    item = content_.substr(pos_ + 1, end - pos_ - 1);
-    pos_ = close == std::string::npos ? end : close + 1;
-    // Whatever stands between the closing quote and the item's end is not part of it.
-    while (pos_ < content_.size() && content_[pos_] != ',' && !IsLineEnd(content_[pos_])) ++pos_;
-  } else {
-    const size_t start = pos_;
-    while (pos_ < content_.size() && content_[pos_] != ',' && !IsLineEnd(content_[pos_])) ++pos_;
-    item = TrimRight(std::string_view(content_).substr(start, pos_ - start));
-  }
-  if (pos_ < content_.size()) {
-    if (content_[pos_] == ',') {
-      ++pos_;
-    } else if (content_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
-    } else {
-      ++pos_;  // a lone LF
+  if (Peek() == '"') {
+    ++pos_;
+    for (int ch = Peek(); ch >= 0 && ch != '"'; ++pos_, ch = Peek()) {
+      if (item.size() < most) item += static_cast<char>(ch);
     }
+    if (Peek() < 0) return item;
+    // Whatever stands between the closing quote and the item's end is not part of it.
+    ++pos_;
+    while (!EndsItem(Peek())) ++pos_;
+  } else {
+    // Trailing blanks are not part of the item, so a cut one keeps its blanks only when more
+    // than blanks follow the cut.
+    bool textPastCut = false;
+    for (int ch = Peek(); !EndsItem(ch); ++pos_, ch = Peek()) {
+      if (item.size() < most) {
+        item += static_cast<char>(ch);
+      } else if (ch != ' ') {
+        textPastCut = true;
+      }
+    }
+    if (!textPastCut) item = TrimRight(item);
   }
+  EndItem();
   return item;
 }
 
 std::optional<double> ItemReader::NextNumber() {
   // A number never is empty: blanks and line ends before it are passed over.
-  while (pos_ < content_.size() && (content_[pos_] == ' ' || IsLineEnd(content_[pos_]))) ++pos_;
+  for (int ch = Peek(); ch == ' ' || IsLineEnd(ch); ch = Peek()) ++pos_;
   if (AtEnd()) return std::nullopt;
-  const size_t start = pos_;
-  while (pos_ < content_.size() && content_[pos_] != ',' && content_[pos_] != ' ' &&
-         !IsLineEnd(content_[pos_])) {
-    ++pos_;
+  std::string token;
+  for (int ch = Peek(); !EndsItem(ch) && ch != ' '; ++pos_, ch = Peek()) {
+    token += static_cast<char>(ch);
   }
-  const std::string token = content_.substr(start, pos_ - start);
   // The number ends at a blank; blanks after it, then one comma or one line end, close the item.
-  while (pos_ < content_.size() && content_[pos_] == ' ') ++pos_;
-  if (pos_ < content_.size()) {
-    if (content_[pos_] == ',') {
-      ++pos_;
-    } else if (content_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
-    } else if (content_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
+  while (Peek() == ' ') ++pos_;
+  EndItem();
   size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
   bool digits = false;
@@ -318,7 +367,21 @@ std::optional<double> ItemReader::NextNumber() {
     ++i;
   }
   if (!digits) return 0.0;
-  return std::strtod(token.substr(0, i).c_str(), nullptr);
+  token.resize(i);
+  return std::strtod(token.c_str(), nullptr);
+}
+
+long LeadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 1000000000L) break;
+  }
+  return negative ? -value : value;
 }
 
 std::string NumberText(double value) {
@@ -338,6 +401,12 @@ ListLine& ListLine::Text(std::string_view text) {
   return *this;
 }
 
+ListLine& ListLine::Bare(std::string_view text) {
+  if (!line_.empty()) line_ += ',';
+  line_ += text;
+  return *this;
+}
+
 ListLine& ListLine::Number(double value) {
   if (!line_.empty()) line_ += ',';
   line_ += Digits(value);
@@ -353,18 +422,78 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
   return content;
 }
 
+FileStamp StampOf(Descriptor fd, const std::string& path) {
+  struct stat status {};
+  if (::fstat(fd.Get(), &status) != 0) Fail(errno, "cannot read", path);
+  FileStamp stamp;
+  stamp.fd = std::move(fd);
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.changed = status.st_mtim;
+  return stamp;
+}
+
+bool StillTheFile(const FileStamp& stamp, const std::string& path) {
+  struct stat status {};
+  if (stamp.fd.Get() < 0 || ::stat(path.c_str(), &status) != 0) return false;
+  return status.st_dev == stamp.device && status.st_ino == stamp.inode &&
+         status.st_size == stamp.size && status.st_mtim.tv_sec == stamp.changed.tv_sec &&
+         status.st_mtim.tv_nsec == stamp.changed.tv_nsec;
+}
+
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {
+  Temporary temp = OpenTemporary(path_);
+  temp_ = std::move(temp.name);
+  fd_ = std::move(temp.fd);
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)),
+      temp_(std::move(other.temp_)),
+      fd_(std::move(other.fd_)),
+      pending_(std::move(other.pending_)),
+      committed_(std::exchange(other.committed_, true)) {}
+
+FileReplacement::~FileReplacement() {
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::Flush() {
+  WriteAll(fd_.Get(), pending_, temp_);
+  pending_.clear();
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  pending_ += bytes;
+  if (pending_.size() >= kBlock) Flush();
+}
+
+void FileReplacement::Finish() {
+  Flush();
+  if (::fsync(fd_.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp_);
+}
+
+FileStamp FileReplacement::Commit() {
+  FileStamp stamp = StampOf(std::move(fd_), temp_);
+  RenameInto(temp_, path_);
+  committed_ = true;
+  SyncDirectoryOf(path_);
+  return stamp;
+}
+
 void ReplaceFile(const std::string& path, std::string_view content) {
-  const std::string temp = WriteTemporary(path, content, true);
-  RenameInto(temp, path);
-  SyncDirectoryOf(path);
+  FileReplacement replacement(path);
+  replacement.Write(content);
+  replacement.Finish();
+  replacement.Commit();
 }
 
 void ReplaceFiles(const std::vector<FileContent>& files) {
   std::vector<std::string> temps;
   size_t renamed = 0;
   try {
-    for (const FileContent& file : files)
-      temps.push_back(WriteTemporary(file.path, file.content, false));
+    for (const FileContent& file : files) temps.push_back(WriteTemporary(file.path, file.content));
     if (files.empty()) return;
     SyncFileSystemOf(files.front().path);
     for (; renamed < files.size(); ++renamed) RenameInto(temps[renamed], files[renamed].path);

@@ -2,11 +2,16 @@
 // use them too: CP437 bytes, CR LF line ends, items, number forms, safe replacement.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "datafiles/descriptor.h"
 
 // Nothing stands after the last line end, and a Ctrl-Z read from a file ends it.
 
@@ -54,22 +59,42 @@ ConfigurationParts SplitConfiguration(std::string_view content);
 class ItemReader {
  public:
   explicit ItemReader(std::string_view content);
-  bool AtEnd() const;
-  // The next item as text; nullopt at the end of the content.
-  std::optional<std::string> NextText();
+  // Reads the open file a block at a time, as the items need it, so that a file of any size
+  // takes no more memory than a block; the descriptor stays the caller's. A failed read raises
+  // FileFailure.
+  explicit ItemReader(int fd);
+  bool AtEnd();
+  // The next item as text, of which at most `most` characters are kept (the rest is passed
+  // over); nullopt at the end of the content.
+  std::optional<std::string> NextText(size_t most = std::string::npos);
   // The next item as a number (leading sign and digits, decimal point allowed); nullopt at the
   // end of the content; a non-numeric item reads as 0.
   std::optional<double> NextNumber();
-  // What follows the items read so far, unread.
+  // What has been read and not yet taken as items (for content given whole, all that follows).
   std::string_view Rest() const;
+  // How many bytes the items read so far took.
+  size_t Taken() const { return dropped_ + pos_; }
 
  private:
-  std::string content_;
+  int Peek();  // the next byte, or -1 at the end
+  bool Fill();
+  void EndItem();
+
+  std::string buffer_;
   size_t pos_ = 0;
+  size_t dropped_ = 0;  // bytes taken and no longer in the buffer
+  int fd_ = -1;
+  bool drained_ = true;  // nothing more to read from the file
 };
 
+// The leading number of a text: blanks skipped, a sign, the digits up to the first other
+// character (reading stops past 1,000,000,000); nothing numeric gives 0. "00" gives 0, "7-" 7.
+long LeadingNumber(std::string_view text);
+
 // A number as the door writes it on screen and in files: one leading blank for a value that
-// is not negative (the sign place), whole numbers without point. 12 -> " 12", -3 -> "-3".
+// is not negative (the sign place), whole numbers without point, other values with as many
+// digits as read back the same value, never in exponent form. 12 -> " 12", -3 -> "-3",
+// 1234567.5 -> " 1234567.5".
 std::string NumberText(double value);
 
 // Line form: a text unchanged; a number with its sign place and one trailing blank (" 12 ").
@@ -79,6 +104,9 @@ class ListLine {
  public:
   ListLine& Text(std::string_view text);
   ListLine& Number(double value);
+  // A text as it stands, without quotes: for one that holds a double quote, which the quoted
+  // form cannot, and that still reads back whole (no comma, line end or blanks at its ends).
+  ListLine& Bare(std::string_view text);
   const std::string& Line() const { return line_; }
 
  private:
@@ -88,9 +116,53 @@ class ListLine {
 // Joins lines with the line end (CR LF unless told otherwise) after each.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 
-// Replaces a file atomically: writes a temporary file in the same directory, syncs it, renames
-// it into place and syncs the directory, so a crash or a full disk never leaves a truncated
-// file and a later replacement never reaches the disk before this one. Raises FileFailure.
+// Which file a path named when it was read or written. The file is kept open while this lives,
+// so no other file can come to have the same identity; a file that is only ever replaced,
+// never written in place, is the same file exactly while its identity, size and time of
+// change are the same.
+struct FileStamp {
+  Descriptor fd{-1};
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec changed{};
+};
+// The stamp of an open file, which it keeps open. Raises FileFailure.
+FileStamp StampOf(Descriptor fd, const std::string& path);
+// Whether the path still names the stamped file; false for an empty stamp or a missing file.
+bool StillTheFile(const FileStamp& stamp, const std::string& path);
+
+// A file replaced atomically, its new content written a piece at a time: to a temporary file
+// in the same directory, synced by Finish, renamed into place by Commit, after which the
+// directory is synced. One dropped before Commit leaves nothing behind. Raises FileFailure.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string path);
+  ~FileReplacement();
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+
+  void Write(std::string_view bytes);
+  // Everything written is on disk under the temporary name.
+  void Finish();
+  // The new content has the path's name; its stamp.
+  FileStamp Commit();
+  const std::string& TemporaryName() const { return temp_; }
+
+ private:
+  void Flush();
+
+  std::string path_;
+  std::string temp_;
+  Descriptor fd_{-1};
+  std::string pending_;
+  bool committed_ = false;
+};
+
+// Replaces a file atomically with a FileReplacement, so a crash or a full disk never leaves a
+// truncated file and a later replacement never reaches the disk before this one.
 void ReplaceFile(const std::string& path, std::string_view content);
 
 struct FileContent {

@@ -2,8 +2,8 @@
 
 #include "game/eligibility.h"
 
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "datafiles/text_files.h"
 #include "door/keys/input.h"
@@ -11,30 +11,22 @@
 #include "door/screen/file_display.h"
 #include "door/screen/output.h"
 #include "door/visit/program_state.h"
-#include "game/maintenance.h"
+#include "game/pauses.h"
 #include "game/play.h"
 #include "game/player_files.h"
 #include "game/records.h"
-#include "game/scoring.h"
-#include "game/start.h"
+#include "game/score_screen.h"
 
 namespace {
 
+// The play panel's name field, columns 11 to 42 of row 5: a longer name would run into the
+// board.
+constexpr size_t kPanelNameWidth = 32;
+
 // The position of the caller's record, 0 when the caller has none yet.
 int FindPlayer(const PlayerTable& table, const std::string& name) {
-  const int count = static_cast<int>(table.count);
-  for (int i = 1; i <= count && i <= static_cast<int>(table.records.size()); ++i) {
-    if (table.records[i - 1].name == name) return i;
-  }
-  return 0;
-}
-
-int AddPlayer(PlayerTable& table, const std::string& name, const std::string& today) {
-  const int count = static_cast<int>(table.count);
-  table.records.resize(static_cast<size_t>(count));
-  table.records.push_back(PlayerRecord{name, today, 0, 0});
-  table.count = static_cast<float>(count + 1);
-  return count + 1;
+  const size_t found = table.Find(name);
+  return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
 }
 
 void CentredNotice(const char* text, int fg) {
@@ -53,54 +45,52 @@ bool CallerGoesOn(const char* prompt, int fg) {
 // A month's days are used up: also when the count is above the month, as when a visit that
 // began on the last day of a longer month enters play after midnight.
 bool MonthUsedUp(const PlayerRecord& player) {
-  return player.daysPlayed >= static_cast<float>(Game().monthDays);
+  return player.daysPlayed >= Game().monthDays;
 }
 
 }  // namespace
 
 int DaysInMonth() {
-  const int month = std::atoi(TodayText().substr(0, 2).c_str());
+  const long month = LeadingNumber(TodayText().substr(0, 2));
   if (month == 2) return 28;
   if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
   return 31;
 }
 
-void EnterPlay() {
+AfterPlay EnterPlay() {
   GameState& game = Game();
   const std::string name = StoredName(Caller().fullName);
   const std::string today = TodayText();
   const int found = FindPlayer(game.table, name);
   if (found != 0) {
     game.currentPlayer = found;
-    PlayerRecord& player = CurrentPlayerRecord();
-    if (player.lastPlayDate == today) {
+    game.player = game.table.Record(static_cast<size_t>(found - 1));
+    if (game.player.lastPlayDate == today) {
       CentredNotice("Sorry, You've Already Played Today", 10);
-      LeaveGame();
+      return AfterPlay::kLeave;
     }
-    game.recordBeforePlay = player;
-    player.lastPlayDate = today;
+    game.recordBeforePlay = game.player;
+    game.player.lastPlayDate = today;
   } else {
     game.recordBeforePlay.reset();
-    game.currentPlayer = AddPlayer(game.table, name, today);
+    game.player = PlayerRecord{name, today, 0, 0};
+    game.table.Append(game.player);
+    game.currentPlayer = static_cast<int>(game.table.Count());
   }
   SavePlayerFile();
   game.monthDays = DaysInMonth();
-  PlayerRecord& player = CurrentPlayerRecord();
+  const PlayerRecord& player = CurrentPlayerRecord();
   if (MonthUsedUp(player)) {
     CentredNotice("Your Turns Are All Played For The Month", 12);
-    MainMenu();
+    return AfterPlay::kMenu;
   }
   DoorCls(0);
   DisplayFile("table.ans", 0, 1);
-  DoorPrint(player.name, 15, 0, 0, 0, 5, 11, 0, 0, 0, 0);
+  DoorPrint(std::string_view(player.name).substr(0, kPanelNameWidth), 15, 0, 0, 0, 5, 11, 0, 0, 0,
+            0);
   DoorPrint(NumberText(player.monthScore), 14, 0, 0, 0, 9, 19, 0, 0, 0, 0);
   PlayDays();
-}
-
-void GiveBackTheDay() {
-  const GameState& game = Game();
-  if (game.currentPlayer == 0) return;
-  MergeCallerRecord(StoredName(CurrentPlayerRecord().name), game.recordBeforePlay);
+  return AfterPlay::kLeave;
 }
 
 void PlayDays() {
@@ -118,11 +108,10 @@ void PlayDays() {
         declined = true;
         break;
       }
-      PlayHand(static_cast<int>(player.daysPlayed), hand);
+      PlayHand(player.daysPlayed, hand);
     }
     if (declined) break;
   }
   SavePlayerFile();
   ShowScores();
-  LeaveGame();
 }

@@ -66,10 +66,10 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kUsageEnd =
     "\n"
     "The door ends with exit status 0, also after a lost carrier or a logged error.\n"
-    "The manual page: tandral(1), man tandral.\n";
+    "The manual page: tandral(6), man tandral.\n";
 
-// Beside the program's bin/ first, so that any installation prefix (and the .deb) finds its
-// own pictures, then where the build was configured to install them.
+// Relative to the program first, so that any installation prefix (and the Debian package) finds
+// its own pictures, then where the build was configured to install them.
 std::vector<std::string> PictureDirectories() {
   std::vector<std::string> directories;
   const std::string own = ExecutableDirectory();

@@ -1,71 +1,26 @@
-// The monthly check and turn-over, and the score screen with last month's winner.
+// The monthly check and turn-over.
 
 #include "game/maintenance.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <utility>
 
 #include "datafiles/text_files.h"
-#include "door/screen/file_display.h"
 #include "door/screen/output.h"
 #include "game/deck.h"
 #include "game/player_files.h"
 #include "game/records.h"
-#include "game/start.h"
-#include "platform/errors.h"
 
 namespace {
 
-// The leading number of a text, as the date fields hold them ("00" gives 0, "7-" gives 7).
-int LeadingNumber(std::string_view text) {
-  const std::string trimmed = TrimLeft(text);
-  return std::atoi(trimmed.c_str());
-}
-
-int MonthOf(const std::string& date) {
+long MonthOf(const std::string& date) {
   return LeadingNumber(TrimLeft(date).substr(0, 2));
 }
 
-int YearOf(const std::string& date) {
+long YearOf(const std::string& date) {
   const size_t dash = date.rfind('-');
   return dash == std::string::npos ? 0 : LeadingNumber(std::string_view(date).substr(dash + 1));
-}
-
-// The month's best: the first record of the sorted file, whatever its count says; a month
-// without a record line was won by nobody.
-LastWinner MonthWinner() {
-  std::string content;
-  try {
-    content = ReadFileOrFail("player.dat");
-  } catch (const FileFailure& failure) {
-    PlayerFilesFailure(datafile_location::kPlayerFile, failure.errorNumber, failure.what());
-  }
-  ItemReader reader(content);
-  reader.NextText();
-  reader.NextNumber();
-  const std::optional<std::string> name = reader.NextText();
-  const std::optional<std::string> date = reader.NextText();
-  const std::optional<double> score = reader.NextNumber();
-  if (!name || !date || !score) return {"Nobody", 0};
-  return {StoredName(*name), static_cast<float>(*score)};
-}
-
-// What a crash in the middle of the door's own atomic writes of the month's files left. Only
-// called under the lock, while no other node writes them.
-void RemoveLeftoverTemporaries() {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
-    const std::optional<std::string> target = TemporaryTarget(entry.path().filename().string());
-    if (!target) continue;
-    if (*target == "player.dat" || *target == "hiscore.dat" || target->ends_with(".crd")) {
-      fs::remove(entry.path(), error);
-    }
-  }
 }
 
 // Today belongs to the month the file was started in; a month of another year is another month.
@@ -76,16 +31,32 @@ bool InFilesMonth(const std::string& fileDate, const std::string& today) {
 
 }  // namespace
 
+// Under the lock only what the file read at the start says, while it is still the file on disk;
+// when another node changed it, it is read again outside the lock, and after a few such rounds
+// holding it.
 void CheckMonthlyMaintenance() {
-  const FileLock lock = LockMonthFiles();
-  RemoveLeftoverTemporaries();
-  // Another node may have started the month since this one read the header.
-  ReadPlayerHeader();
-  if (InFilesMonth(Game().table.fileDate, TodayText())) {
-    CompleteDealSet();
-    return;
+  constexpr int kRoundsOutsideTheLock = 3;
+  // The old month's file, kept open until the lock is let go: its last close frees its blocks.
+  FileStamp oldMonth;
+  for (int round = 0;; ++round) {
+    {
+      const FileLock lock = LockMonthFiles();
+      RemoveLeftoverTemporaries();
+      if (round >= kRoundsOutsideTheLock) ReadPlayerHeader();
+      PlayerTable& table = Game().table;
+      if (StillTheFile(table.source, kPlayerFile)) {
+        if (InFilesMonth(table.fileDate, TodayText())) {
+          CompleteDealSet();
+          return;
+        }
+        oldMonth = std::move(table.source);
+        MonthlyMaintenance();
+        break;
+      }
+    }
+    ReadPlayerHeader();
   }
-  MonthlyMaintenance();
+  MonthFilesSaved();
 }
 
 // player.dat is written last: until it holds the new month, a crash leaves the old month to be
@@ -93,30 +64,10 @@ void CheckMonthlyMaintenance() {
 void MonthlyMaintenance() {
   DoorCls(0);
   DoorPrint("Running Monthly Maintenance...", 14, 0, 1, 0, 2, 2, 0, 0, 0, 0);
-  const LastWinner winner = MonthWinner();
+  const LastWinner winner =
+      OrStopReading(datafile_location::kPlayerFile, [] { return ReadMonthWinner(); });
   GenerateDealSet();
-  ReplaceFile("hiscore.dat", JoinLines({ListLine().Text(winner.name).Number(winner.score).Line()}));
-  const std::string today = TodayText();
-  ReplaceFile("player.dat", JoinLines({today, LineFormNumber(0)}));
   PlayerTable& table = Game().table;
-  table.fileDate = today;
-  table.count = 0;
-  table.records.clear();
-}
-
-void ShowScores() {
-  SavePlayerFile();
-  DisplayFile("score.ans", 0, 1);
-  DoorPrint("~LAST MONTH'S WINNER~   `-`    " + Game().winner.name.substr(0, 16), 12, 0, 0, 0, 6, 0,
-            0, 1, 0, 1);
-  const std::vector<PlayerRecord>& records = Game().table.records;
-  const size_t shown = std::min<size_t>(records.size(), 10);
-  for (size_t i = 0; i < shown; ++i) {
-    const PlayerRecord& r = records[i];
-    const int row = static_cast<int>(i) + 10;
-    DoorPrint(r.name.size() > 20 ? r.name.substr(0, 18) : r.name, 11, 0, 0, 0, row, 22, 0, 0, 0, 0);
-    DoorPrint(NumberText(r.daysPlayed), 10, 0, 0, 0, row, 46, 0, 0, 0, 0);
-    DoorPrint(NumberText(r.monthScore), 14, 0, 0, 0, row, 53, 0, 0, 0, 0);
-  }
-  WaitAnyKey(23);
+  table = PlayerTable{};
+  table = StartNewMonth(winner, TodayText());
 }

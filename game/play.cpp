@@ -10,6 +10,7 @@
 #include "door/visit/program_state.h"
 #include "game/board.h"
 #include "game/deck.h"
+#include "game/pauses.h"
 #include "game/records.h"
 #include "game/scoring.h"
 
@@ -67,10 +68,6 @@ void PressEnter(HandState& hand) {
 }
 
 }  // namespace
-
-std::string UpperKey() {
-  return Upper(Caller().inputText);
-}
 
 void ParkCursor(int row, int col) {
   DoorPrint("", 0, 0, 0, 0, row, col, 0, 0, 0, 0);

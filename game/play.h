@@ -10,9 +10,6 @@ void PlayHand(int daysPlayed, int hand);
 
 // The steps of PlayHand on its HandState.
 
-// The key the caller gave, upper-cased; empty for Enter.
-std::string UpperKey();
-
 // Moves the cursor there and shows nothing: the answer to a key that does nothing.
 void ParkCursor(int row, int col);
 

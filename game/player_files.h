@@ -1,25 +1,25 @@
-// player.dat and hiscore.dat: the month's players and last month's winner, read at start-up
-// and saved after play, and what the game does when they are missing or damaged.
+// The month's player files as the game uses them: read once at start-up, saved where the play
+// saves, and what the game shows when they are missing, damaged or kept busy.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "datafiles/file_lock.h"
 #include "game/records.h"
+#include "monthfiles/month_lock.h"
+#include "monthfiles/player_file.h"
 
-// player.dat read whole and checked (the players are kept, room made for one more), before the
-// monthly check; the players and hiscore.dat again with LoadScoreFiles, after it.
+// player.dat read whole and checked, before the monthly check: the one reading of a visit's
+// start. LoadScoreFiles, after the check, reads hiscore.dat, and player.dat again only when
+// another node changed it since.
 void ReadPlayerHeader();
 void LoadScoreFiles();
 // Puts the caller's record into player.dat as it is on disk now (see MergeCallerRecord).
 void SavePlayerFile();
-
-// A name as player.dat stores it and as a caller's name is compared with it: double quotes
-// become apostrophes (the list form cannot hold them) and control characters become blanks
-// (no name can send escape sequences to other callers' screens).
-std::string StoredName(std::string_view name);
+// Puts the caller's record back as it was when play was entered, so that a visit the door
+// had to end before any play counted does not use up the caller's day.
+void GiveBackTheDay();
 
 // Where the error log says a data file failed.
 namespace datafile_location {
@@ -33,15 +33,28 @@ constexpr int kDealFile = 230;
 // ends through the error reporter (53 missing, 62 damaged), with the file and why when told.
 // Nothing is written.
 [[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
+// The work on a month's file, whose file that cannot be read or is damaged ends in
+// PlayerFilesFailure at that location.
+template <typename Work>
+auto OrStopReading(int location, Work work) {
+  try {
+    return work();
+  } catch (const MonthFileFailure& failure) {
+    PlayerFilesFailure(location, failure.errorNumber, failure.what());
+  }
+}
 
 // The lock of the month's files, for one read-modify-write of them. A node that finds it held
 // waits for it on the machine's clock; when it never comes, both screens are told and the
 // program ends through the error reporter (70).
 FileLock LockMonthFiles();
-constexpr double kMonthLockWaitSeconds = 30;
 
-// Under the lock: player.dat as it is on disk now, with the caller's record (found by name)
-// replaced by `record`, added when missing, or taken out when `record` is empty; then sorted
-// and written, and made the game's table, currentPlayer following the caller's record. A
-// file that another node has started a new month in is left alone, the game's table with it.
-void MergeCallerRecord(const std::string& name, const std::optional<PlayerRecord>& record);
+// The caller's record (found by name) replaced by `change`'s, added when missing, or taken out
+// when it has none, in player.dat as it is on disk now, sorted and written with the lock held
+// only for the replacing; currentPlayer follows the caller's record. Without a change the file
+// is sorted and written as it is. A file that another node has started a new month in is left
+// alone, the game's table with it.
+void MergeCallerRecord(const std::optional<RecordChange>& change);
+
+// The game's table saved or begun anew: runs the table's afterSave.
+void MonthFilesSaved();

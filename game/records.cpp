@@ -4,14 +4,21 @@
 
 #include <any>
 #include <cstdio>
+#include <memory>
 
 #include "door/visit/program_state.h"
 #include "platform/machine.h"
 
+// Held by a shared pointer, since the program's state holds only what can be copied and the
+// table keeps its file open.
 GameState& Game() {
   std::any& slot = Program().game;
-  if (!slot.has_value()) slot = GameState{};
-  return std::any_cast<GameState&>(slot);
+  if (!slot.has_value()) slot = std::make_shared<GameState>();
+  return *std::any_cast<std::shared_ptr<GameState>&>(slot);
+}
+
+PlayerRecord& CurrentPlayerRecord() {
+  return Game().player;
 }
 
 std::string TodayText() {

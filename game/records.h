@@ -1,30 +1,14 @@
-// The game's records: the player table, last month's winner, the cards and deals, and the
-// game's program-wide state.
+// The game's records: its program-wide state around the month's table (monthfiles/), the cards
+// and the deals.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The month's players and last month's winner, as player.dat and hiscore.dat hold them.
-struct PlayerRecord {
-  std::string name;
-  std::string lastPlayDate;  // MM-DD-YYYY
-  float monthScore = 0;
-  float daysPlayed = 0;
-};
-
-struct PlayerTable {
-  std::string fileDate;  // the date the month's file was started; "00-00-00" from tandinit
-  float count = 0;
-  std::vector<PlayerRecord> records;  // records[0] is record 1
-};
-
-struct LastWinner {
-  std::string name;
-  float score = 0;
-};
+#include "monthfiles/player_table.h"
 
 // The game's program-wide state: settings read at start-up, the tables, this visit's points.
 struct GameState {
@@ -32,14 +16,21 @@ struct GameState {
   float makeupDays = 2;
   PlayerTable table;
   LastWinner winner;
-  int currentPlayer = 0;  // 1-based position of the caller's record; 0 before play
+  // The caller's record while the visit plays; each save puts it into the table.
+  PlayerRecord player;
+  int currentPlayer = 0;  // 1-based position of the caller's record in the table; 0 before play
   // The caller's record as it was when play was entered; none for a new player.
   std::optional<PlayerRecord> recordBeforePlay;
   float visitPoints = 0;
   int monthDays = 31;  // the month's length, worked out when play is entered
+  // Runs after every save of the month's files, the lock let go, with the table as saved:
+  // where work that follows a save, such as a league's score packet, belongs.
+  std::function<void(const PlayerTable&)> afterSave;
 };
 // Kept in the program's state (door/visit/program_state.h), so that its reset covers the game too.
 GameState& Game();
+// The caller's record in play.
+PlayerRecord& CurrentPlayerRecord();
 
 // A card's look (game/deck.h makes it from the card's value).
 struct CardLook {

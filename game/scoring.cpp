@@ -6,19 +6,14 @@
 #include "door/screen/output.h"
 #include "door/visit/clock.h"
 #include "game/board.h"
-#include "game/play.h"
 #include "game/records.h"
-
-PlayerRecord& CurrentPlayerRecord() {
-  return Game().table.records.at(static_cast<size_t>(Game().currentPlayer - 1));
-}
 
 bool ScoreDiscard(HandState& hand) {
   const int n = ++hand.discards;
-  const float points = static_cast<float>(DiscardPoints(n));
+  const int points = DiscardPoints(n);
   PlayerRecord& player = CurrentPlayerRecord();
   player.monthScore += points;
-  Game().visitPoints += points;
+  Game().visitPoints += static_cast<float>(points);
   const bool won = n == kWinningDiscards;
   if (won) {
     for (int row = 3; row <= 9; ++row) DoorClearArea(row, 44, 30, 0);

@@ -3,6 +3,5 @@
 
 #include "game/hand_rules.h"
 
-PlayerRecord& CurrentPlayerRecord();
 // Scores the discard just made; true for the 48th, which earns the bonus.
 bool ScoreDiscard(HandState& hand);

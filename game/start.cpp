@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/standard_options.h"
 #include "datafiles/text_files.h"
 #include "door/keys/input.h"
 #include "door/screen/file_display.h"
@@ -17,9 +18,10 @@
 #include "door/visit/startup.h"
 #include "game/eligibility.h"
 #include "game/maintenance.h"
-#include "game/play.h"
+#include "game/pauses.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "game/score_screen.h"
 #include "game/settings.h"
 #include "platform/files.h"
 
@@ -36,11 +38,11 @@ std::string LocalSettingsText() {
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";
-constexpr std::array<const char*, 3> kMakerLines = {
-    "Tandral V1.2 by the Tandral Developers",
-    "Support: The Card Table BBS, (555) 013-0437",
-    "telnet://cardtable.example.org",
-};
+// The maker's lines of the goodbye screen: the program, its licence and where a sysop reads more.
+std::array<std::string, 3> MakerLines() {
+  return {"Tandral " + std::string(TandralVersion()) + " by the Tandral developers",
+          "Free software under the MIT licence", "The sysop's manual: man tandral"};
+}
 
 }  // namespace
 
@@ -71,10 +73,6 @@ void ShowIntro() {
   WaitAnyKey(22);
 }
 
-void WaitAnyKey(int row) {
-  DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0);
-}
-
 void MainMenu() {
   for (;;) {
     DoorCls(0);
@@ -85,9 +83,12 @@ void MainMenu() {
     while (!redraw) {
       DoorInput(1, 270, 0, 0, 1, "", 0, 0, 22, 1, 0);
       const std::string choice = UpperKey();
-      if (choice == "P") EnterPlay();
       if (choice == "Q") LeaveGame();
-      if (choice == "I") {
+      if (choice == "P") {
+        // Play comes back here only when the caller's month is used up.
+        if (EnterPlay() == AfterPlay::kLeave) LeaveGame();
+        redraw = true;
+      } else if (choice == "I") {
         DisplayFile("instr.ans", 0, 1);
         WaitAnyKey(22);
         redraw = true;
@@ -102,7 +103,7 @@ void MainMenu() {
 void LeaveGame() {
   DoorCls(0);
   int row = 1;
-  for (const char* line : kMakerLines) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
+  for (const std::string& line : MakerLines()) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
   DoorPrint("~Returning To~ " + Caller().bbsName, 14, 0, 0, 0, 5, 2, 0, 0, 0, 1);
   DelaySeconds(2);
   DoorExit("N");

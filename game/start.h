@@ -8,8 +8,6 @@
 // shows the intro and the menu; never returns.
 [[noreturn]] void StartGame(const std::vector<std::string>& arguments);
 void ShowIntro();
-// "- Any Key -" on the row, waiting at most 30 seconds.
-void WaitAnyKey(int row);
 [[noreturn]] void MainMenu();
 // The makers' lines, back to the board.
 [[noreturn]] void LeaveGame();

@@ -8,20 +8,21 @@
 
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
+#include "monthfiles/month_lock.h"
+#include "monthfiles/player_file.h"
 
 namespace {
-
-constexpr std::chrono::seconds kLockWait{30};
-constexpr std::chrono::milliseconds kLockRetry{50};
 
 // A reset on a live board waits for the node that is changing the month's files.
 FileLock LockMonthFiles() {
   const auto start = std::chrono::steady_clock::now();
-  std::optional<FileLock> lock = TakeFileLock(kMonthLockFile, [start] {
-    if (std::chrono::steady_clock::now() - start >= kLockWait) return false;
-    std::this_thread::sleep_for(kLockRetry);
-    return true;
-  });
+  std::optional<FileLock> lock = WaitForMonthLock(
+      {[start] {
+         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+       },
+       [](int milliseconds) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+       }});
   if (!lock) throw FileFailure(70, "the door's files are kept busy by another node");
   return *std::move(lock);
 }
@@ -32,9 +33,7 @@ FileLock LockMonthFiles() {
 // its "Nobody" line is the winner that reset records, and x.crd gives it a deal file to delete.
 void InitialiseDataFiles() {
   const FileLock lock = LockMonthFiles();
-  const std::string noDate = "00-00-00";
-  ReplaceFile("player.dat", JoinLines({noDate, LineFormNumber(0),
-                                       ListLine().Text("Nobody").Text(noDate).Number(0).Line()}));
-  ReplaceFile("hiscore.dat", JoinLines({ListLine().Text("Nobody").Number(0).Line()}));
+  ReplaceFile(kPlayerFile, InitialPlayerFile());
+  ReplaceFile(kScoreFile, InitialScoreFile());
   WriteFileOrFail("x.crd", "");
 }

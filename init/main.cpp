@@ -26,7 +26,7 @@ std::string Usage() {
          "\n"
          "Exit status: 0 when the files were written; 1, with one line on standard\n"
          "error, when one cannot be written.\n"
-         "The manual page: tandinit(1), man tandinit.\n";
+         "The manual page: tandinit(6), man tandinit.\n";
 }
 
 }  // namespace

@@ -151,20 +151,6 @@ std::string Door32LinkOfConfiguration(const std::string& configPath,
   return Door32LinkName(lines[1], lines[3]);
 }
 
-// Leading sign and digits of a text; nothing numeric gives 0.
-long LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > 1000000000L) break;
-  }
-  return negative ? -value : value;
-}
-
 // charset::kCp437, kUtf8 or kAuto for a value of --charset or HINJO_CHARSET; -1 for any other.
 int16_t CharsetChoice(std::string_view value) {
   const std::string upper = Upper(value);

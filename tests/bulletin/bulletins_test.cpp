@@ -125,6 +125,23 @@ TEST(Bulletins, ShortPlayerFileIsRefused) {
   EXPECT_THROW(ReadTopTen(""), BulletinFailure);
 }
 
+TEST(Bulletins, TheTenAreReadAsTheGameReadsThemAndNoFurther) {
+  std::string file = "12-01-1995\r\n 12 \r\n\"Evil \x1b[2J\",\"12-21-1995\",900,3\r\n";
+  for (int i = 2; i <= 10; ++i) file += "\"P" + std::to_string(i) + "\",\"12-21-1995\",10,1\r\n";
+  // Past the ten nothing is read, not even damage.
+  const std::string past = "\"P11\",\"12-21-1995\",10,99\r\n";
+  const auto entries = ReadTopTen(file + past);
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(entries[0].name, "Evil  [2J");
+  EXPECT_EQ(AnsiBulletin(entries).find("\x1b[2J"), std::string::npos);
+  try {
+    ReadTopTen("12-01-1995\r\n 2 \r\n\"A\",\"12-21-1995\",10,1\r\n" + past);
+    FAIL() << "no failure";
+  } catch (const BulletinFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("record 2"), std::string::npos) << failure.what();
+  }
+}
+
 TEST(ZoneLine, ControlCharactersTakeNoColumn) {
   EXPECT_EQ(ZoneLine({"", "x"}), Blanks(14) + "x");
   EXPECT_EQ(ZoneLine({"abc", "d"}), "abc" + Blanks(11) + "d");

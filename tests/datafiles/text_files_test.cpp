@@ -3,6 +3,7 @@
 
 #include "datafiles/text_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
+#include "datafiles/descriptor.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> AllTexts(std::string_view content) {
   ItemReader reader(content);
+  std::vector<std::string> items;
+  while (auto item = reader.NextText()) items.push_back(*item);
+  return items;
+}
+
+// The items of a content read as player.dat is read, from its file a block at a time.
+std::vector<std::string> AllTextsFromFile(std::string_view content) {
+  WriteFileOrFail("items.txt", content);
+  const Descriptor fd(::open("items.txt", O_RDONLY | O_CLOEXEC));
+  ItemReader reader(fd.Get());
   std::vector<std::string> items;
   while (auto item = reader.NextText()) items.push_back(*item);
   return items;
@@ -45,6 +57,67 @@ TEST(ItemReader, TextItemsFollowTheItemRules) {
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(AllTexts(c.content), c.items) << c.content;
+  const ScopedWorkDir work;
+  for (const Case& c : cases) EXPECT_EQ(AllTextsFromFile(c.content), c.items) << c.content;
+}
+
+TEST(ItemReader, AFileReadsInBlocksAsItsWholeContentReads) {
+  const ScopedWorkDir work;
+  // Items, quotes and line ends across the 64 KiB blocks the file is read in, and a Ctrl-Z in
+  // a later block.
+  std::string content;
+  for (int i = 0; content.size() < 200000; ++i) {
+    content += "\"name " + std::to_string(i) + ", " + std::string(i % 70, 'x') + "\"," +
+               std::string(i % 5, ' ') + std::to_string(i * 7) + (i % 3 ? "\r\n" : "\n");
+  }
+  content += "\x1a\"after the end\"\r\n";
+  EXPECT_EQ(AllTextsFromFile(content), AllTexts(content));
+  WriteFileOrFail("numbers.txt", content);
+  const Descriptor fd(::open("numbers.txt", O_RDONLY | O_CLOEXEC));
+  ItemReader fromFile(fd.Get());
+  ItemReader whole(content);
+  for (int i = 0; !whole.AtEnd(); ++i) {
+    ASSERT_EQ(fromFile.NextText(), whole.NextText()) << i;
+    ASSERT_EQ(fromFile.NextNumber(), whole.NextNumber()) << i;
+    ASSERT_EQ(fromFile.Taken(), whole.Taken()) << i;
+  }
+  EXPECT_TRUE(fromFile.AtEnd());
+}
+
+TEST(ItemReader, AnItemKeepsAtMostWhatItIsAskedForAndPassesOverTheRest) {
+  struct Case {
+    std::string content;
+    size_t most;
+    std::string item;
+  };
+  const std::vector<Case> cases = {
+      {"\"" + std::string(5000, 'a') + "\",next", 36, std::string(36, 'a')},
+      {std::string(5000, 'b') + ",next", 4, "bbbb"},
+      {"ab  " + std::string(100, ' ') + ",next", 3, "ab"},  // only blanks past the cut
+      {"ab   cd,next", 4, "ab  "},                          // text past the cut
+      {"short,next", 36, "short"},
+  };
+  for (const Case& c : cases) {
+    ItemReader reader(c.content);
+    EXPECT_EQ(reader.NextText(c.most), c.item) << c.content.substr(0, 20);
+    EXPECT_EQ(reader.NextText(), "next") << c.content.substr(0, 20);
+  }
+}
+
+TEST(LeadingNumber, SignAndDigitsAfterBlanks) {
+  const std::vector<std::pair<const char*, long>> cases = {
+      {"00", 0},
+      {"7-", 7},
+      {"  12-01-1995", 12},
+      {"-3x", -3},
+      {"+4", 4},
+      {"", 0},
+      {"x1", 0},
+      {"\t5", 0},
+      {"1995", 1995},
+      {"99999999999999999999", 9999999999L},  // stops past a thousand million
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(LeadingNumber(text), value) << text;
 }
 
 TEST(ItemReader, NumbersAndTextsMixOnOneLine) {
@@ -77,6 +150,30 @@ TEST(ItemReader, RestIsWhatFollowsTheItemsRead) {
   reader.NextText();
   reader.NextNumber();
   EXPECT_EQ(reader.Rest(), "rest\r\n");
+}
+
+TEST(NumberForms, EveryValueReadsBackAsWrittenWithoutExponent) {
+  struct Case {
+    double value;
+    const char* digits;
+  };
+  // Whole numbers as they always were; the rest with the digits they need.
+  const Case cases[] = {
+      {420, "420"},
+      {9999999, "9999999"},
+      {123456789012345, "123456789012345"},
+      {1234567.5, "1234567.5"},
+      {0.00001, "0.00001"},
+      {0.1, "0.1"},
+      {2e15, "2000000000000000"},
+      {1e40, "10000000000000000303786028427003666890752"},  // the nearest, digit for digit
+      {-2.5, "-2.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListLine().Number(c.value).Line(), c.digits) << c.digits;
+    ItemReader reader(ListLine().Number(c.value).Line());
+    EXPECT_EQ(reader.NextNumber(), c.value) << c.digits;
+  }
 }
 
 TEST(NumberForms, SignPlaceAndTrailingBlank) {
@@ -183,6 +280,40 @@ TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
     EXPECT_EQ(failure.errorNumber, 76);
   }
   EXPECT_TRUE(fs::is_empty("."));
+}
+
+TEST_F(FilesTest, AReplacementWrittenInPiecesTakesThePlaceOnlyWhenCommitted) {
+  WriteFileOrFail("player.dat", "old\r\n");
+  const std::string big(200000, 'x');
+  {
+    FileReplacement dropped("player.dat");
+    dropped.Write(big);
+    dropped.Finish();
+    EXPECT_TRUE(fs::exists(dropped.TemporaryName()));
+  }
+  EXPECT_EQ(Slurp("player.dat"), "old\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  FileReplacement replacement("player.dat");
+  for (int i = 0; i < 4; ++i) replacement.Write(big);
+  replacement.Finish();
+  const FileStamp stamp = replacement.Commit();
+  EXPECT_EQ(Slurp("player.dat"), big + big + big + big);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_TRUE(StillTheFile(stamp, "player.dat"));
+  EXPECT_FALSE(StillTheFile(FileStamp{}, "player.dat"));
+  ReplaceFile("player.dat", big + big + big + big);  // the same bytes, another file
+  EXPECT_FALSE(StillTheFile(stamp, "player.dat"));
+}
+
+TEST_F(FilesTest, AStampTellsAFileWrittenInPlaceOrRemoved) {
+  WriteFileOrFail("player.dat", "one\r\n");
+  const FileStamp stamp =
+      StampOf(Descriptor(::open("player.dat", O_RDONLY | O_CLOEXEC)), "player.dat");
+  EXPECT_TRUE(StillTheFile(stamp, "player.dat"));
+  WriteFileOrFail("player.dat", "one\r\ntwo\r\n");
+  EXPECT_FALSE(StillTheFile(stamp, "player.dat"));
+  fs::remove("player.dat");
+  EXPECT_FALSE(StillTheFile(stamp, "player.dat"));
 }
 
 TEST_F(FilesTest, ReplaceFilesWritesTheSetAndLeavesNoTemporary) {

@@ -16,12 +16,10 @@ import tempfile
 import termios
 import time
 
-from harness import BIN, Terminal, Visit, deal_file, winnable_deal
+from guide import DOOR_FOLDER, marked_block
+from harness import BIN, SOURCE, Terminal, Visit, deal_file, winnable_deal
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-GUIDE = os.path.join(ROOT, "doc", "sysop_guide.md")
-LAUNCHERS = os.path.join(ROOT, "doc", "launchers")
-DOOR_FOLDER = "/opt/doors/tandral"  # the guide's door folder
+LAUNCHERS = os.path.join(SOURCE, "doc", "launchers")
 
 REAL_NAME = "Ada Lovelace"
 ALIAS = "Countess"
@@ -30,13 +28,14 @@ MINUTES = 45
 
 def recipe(name, part):
     """The text of the guide's fenced block marked `<!-- recipe: name part -->`."""
-    with open(GUIDE, encoding="utf-8") as f:
-        guide = f.read()
-    found = re.search(r"<!-- recipe: %s %s -->\n```[^\n]*\n(.*?)```" % (
-        re.escape(name), re.escape(part)), guide, re.S)
-    if not found:
-        raise AssertionError("the guide has no %s %s block" % (name, part))
-    return found.group(1)
+    return marked_block("recipe", "%s %s" % (name, part))
+
+
+def moved(text, door, board):
+    """A path or command of the guide with the door's folder and the boards' trees moved into a
+    test's folders."""
+    text = text.replace(DOOR_FOLDER, door)
+    return re.sub(r"(?<![\w.])/(sbbs|mystic|opt/talisman|tmp/vision3)", board + r"/\1", text)
 
 
 def fields(text):
@@ -119,11 +118,7 @@ class BoardVisit:
     # The board's tree and the guide's paths.
 
     def mapped(self, text):
-        """A path or command of the guide with the door's folder and the board's tree moved
-        into the test's folders."""
-        text = text.replace(DOOR_FOLDER, self.door)
-        return re.sub(r"(?<![\w.])/(sbbs|mystic|opt/talisman|tmp/vision3)", self.board + r"/\1",
-                      text)
+        return moved(text, self.door, self.board)
 
     def folder(self, path):
         path = self.mapped(path)

@@ -9,6 +9,7 @@ habits (as xterm and most of today's terminals), so a test can see that both sho
 import codecs
 import os
 import pty
+import re
 import select
 import shutil
 import signal
@@ -23,6 +24,11 @@ import pyte
 BIN = os.environ.get("TANDRAL_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
 ART = os.environ.get("TANDRAL_ART", os.path.join(os.path.dirname(__file__), "../../art"))
 SOURCE = os.path.dirname(os.path.abspath(ART))
+
+
+def project_version():
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\w+ VERSION ([\d.]+)", f.read()).group(1)
 
 
 # The glyphs an ANSI-BBS terminal shows for the low codes that are not controls to it.

@@ -2,7 +2,6 @@
 nothing created or changed in the directory; any other command line is read as before."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -10,7 +9,7 @@ import termios
 import unittest
 import pty
 
-from harness import BIN, SOURCE
+from harness import BIN, SOURCE, project_version
 
 # What each program's help must name; the door's option and value spellings are the ones its
 # manual page uses.
@@ -24,12 +23,13 @@ NAMED = {
                 "Environment: none", "man rankbul"],
     "tandinit": ["Usage: tandinit", "-h, --help", "--version", "player.dat", "hiscore.dat",
                  "x.crd", "Environment: none", "man tandinit"],
+    "tandleague": ["Usage: tandleague send | toss | hub", "-h, --help", "--version",
+                   "league.cfg", "chmod o-rwx league.cfg", "league.dat", "league.log",
+                   "Environment: none"],
 }
 
 
-def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        return re.search(r"project\(\w+ VERSION ([\d.]+)", f.read()).group(1)
+LICENCE = "Copyright 2026 The Tandral developers; free software under the MIT licence."
 
 
 def snapshot(directory):
@@ -72,7 +72,8 @@ class HelpAndVersion(unittest.TestCase):
                         self.assertEqual(done.stderr, b"")
                         out = done.stdout.decode()
                         if option == "--version":
-                            self.assertEqual(out, "%s (Tandral) %s\n" % (program, version))
+                            self.assertEqual(out, "%s (Tandral) %s\n%s\n" % (
+                                program, version, LICENCE))
                         else:
                             for words in named:
                                 self.assertIn(words, out)

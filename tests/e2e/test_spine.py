@@ -6,9 +6,12 @@ import re
 import time
 import unittest
 
-from harness import DOOR_SYS_LINES, Visit, terminal_modes
+from harness import DOOR_SYS_LINES, Visit, project_version, terminal_modes
 
 CREDIT = "Tandral by the Tandral Developers"
+# The goodbye screen's first three rows, from column 2, in green.
+MAKER = ["Tandral %s by the Tandral developers" % project_version(),
+         "Free software under the MIT licence", "The sysop's manual: man tandral"]
 
 
 class LocalMode(unittest.TestCase):
@@ -85,6 +88,10 @@ class DoorSysVisit(unittest.TestCase):
         caller.wait_for("Instructions")
         caller.send("Q")
         caller.wait_for("Returning To The Card Table", row=5)
+        for row, line in enumerate(MAKER, start=1):
+            self.assertEqual(caller.row(row).rstrip(), " " + line)
+            self.assertEqual({caller.cell(row, c).fg for c in range(2, 2 + len(line))}, {"green"})
+        self.assertEqual(caller.row(4).strip(), "")
         self.assertEqual(v.wait_exit(), 0)
         after = v.read_drop().split(b"\r\n")
         lines = before.split(b"\r\n")

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <set>
 
+#include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "game/records.h"
 #include "platform/errors.h"
@@ -54,10 +57,11 @@ class DeckTest : public RecordsFixture {
   }
   // The error's line, then the line that names the deal file and why.
   void ExpectError(int number, const std::string& named) {
-    const std::string log = ReadFile("HINJO.ERR");
-    EXPECT_NE(log.find("ERROR #  " + std::to_string(number) + "  in Line 230 "), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("\r\nHinjo: " + named + " ON "), std::string::npos) << log;
+    EXPECT_NE(ReadFile("HINJO.ERR").find("\r\nHinjo: " + named + " ON "), std::string::npos)
+        << ReadFile("HINJO.ERR");
+    EXPECT_NE(ReadFile("HINJO.ERR").find("ERROR #  " + std::to_string(number) + "  in Line 230 "),
+              std::string::npos)
+        << ReadFile("HINJO.ERR");
     std::filesystem::remove("HINJO.ERR");
   }
 };
@@ -173,10 +177,8 @@ TEST_F(DeckTest, LoadDealShowsShufflingAndErasesIt) {
   EXPECT_EQ(after.Text(10, 55, 12), std::string(12, ' '));
 }
 
-TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
+TEST_F(DeckTest, ADealFileThatDoesNotLoadIsMadeAfreshAndPlayed) {
   Game().handsPerDay = 3;
-  EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(53, "cannot open 2.crd: No such file or directory");
   std::vector<int> shortDeal = Shifted(0);
   shortDeal.pop_back();
   std::vector<int> twice = Shifted(0);
@@ -185,14 +187,41 @@ TEST_F(DeckTest, BadDealFilesEndThroughTheErrorReporter) {
   outside[0] = 53;
   std::vector<int> zero = Shifted(0);
   zero[51] = 0;
-  for (const auto& values : {shortDeal, twice, outside, zero}) {
-    WriteDeal(2, values, " ");
-    EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-    ExpectError(62, "cannot read 2.crd: it does not hold the 52 cards of a deal");
+  for (const auto& values : {std::vector<int>{}, shortDeal, twice, outside, zero}) {
+    if (values.empty()) {
+      std::filesystem::remove("2.crd");
+    } else {
+      WriteDeal(2, values, " ");
+    }
+    const std::vector<int> dealt = Values(LoadDeal(1, 2));
+    EXPECT_TRUE(IsPermutation(dealt));
+    EXPECT_EQ(DealFileValues("2.crd"), dealt);
+    EXPECT_EQ(std::filesystem::file_size("2.crd"), 303u);
   }
   WriteFile("2.crd", std::string(" 1 \r\n").append(250, ' '));
+  EXPECT_TRUE(IsPermutation(Values(LoadDeal(1, 2))));
+  EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+  EXPECT_EQ(Names(), (std::set<std::string>{"2.crd", "tandral.lck"}));
+}
+
+TEST_F(DeckTest, ADealAnotherNodeMadeWhileThisOneWaitedIsTheOnePlayed) {
+  Game().handsPerDay = 3;
+  WriteFile("2.crd", " 1 \r\n");
+  std::optional<FileLock> otherNode = FileLock::TryTake("tandral.lck");
+  fake.machine.onSleep = [&] {
+    if (!otherNode) return;
+    WriteDeal(2, Shifted(9), " ");
+    otherNode.reset();
+  };
+  EXPECT_EQ(Values(LoadDeal(1, 2)), Shifted(9));
+}
+
+TEST_F(DeckTest, ADealThatCannotBeMadeEndsThroughTheErrorReporter) {
+  Game().handsPerDay = 3;
+  std::filesystem::create_directory("2.crd");
   EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(62, "cannot read 2.crd: it does not hold the 52 cards of a deal");
+  ExpectError(70, "cannot replace 2.crd: Is a directory");
+  for (const std::string& name : Names()) EXPECT_FALSE(TemporaryTarget(name)) << name;
 }
 
 }  // namespace

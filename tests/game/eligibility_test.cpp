@@ -12,6 +12,8 @@
 #include "door/visit/program_state.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "game/start.h"
+#include "platform/errors.h"
 #include "play_fixture.h"
 
 namespace {
@@ -44,21 +46,21 @@ class EligibilityTest : public PlayFixture {
     WriteFile("menu.ans", "MENU\r\n");
   }
 
-  static PlayerRecord& Known(const std::string& name, const std::string& lastPlayDate,
-                             float monthScore, float daysPlayed) {
-    PlayerTable& table = Game().table;
-    table.records.push_back(PlayerRecord{name, lastPlayDate, monthScore, daysPlayed});
-    table.count = static_cast<float>(table.records.size());
-    return table.records.back();
+  static void Known(const std::string& name, const std::string& lastPlayDate, double monthScore,
+                    int daysPlayed) {
+    Game().table.Append(PlayerRecord{name, lastPlayDate, monthScore, daysPlayed});
   }
-  // The caller picks "P" and the visit runs to its end, with the table on disk as it is in
-  // memory.
+  // The caller picks "P" and the visit runs to its end, as the menu ends it, with the table on
+  // disk as it is in memory.
   void Visit(const std::string& keys) {
     PutTableOnDisk();
     link.Type(keys);
-    RunDoorProgram([] { EnterPlay(); });
+    RunDoorProgram([] {
+      if (EnterPlay() == AfterPlay::kMenu) MainMenu();
+      LeaveGame();
+    });
   }
-  const PlayerRecord& Caller1() { return Game().table.records.at(Game().currentPlayer - 1); }
+  static const PlayerRecord& Caller1() { return CurrentPlayerRecord(); }
   void SetDate(int year, int month, int day) {
     LocalTime t;
     t.year = year;
@@ -113,7 +115,7 @@ TEST_F(EligibilityTest, DaysInMonthByMonth) {
 
 TEST_F(EligibilityTest, ANewPlayerPlaysOneDayWithoutMakeUpDays) {
   Visit("Dx");
-  EXPECT_EQ(Game().table.count, 1);
+  EXPECT_EQ(Game().table.Count(), 1);
   EXPECT_EQ(Caller1().name, "Ann Caller");
   EXPECT_EQ(Caller1().daysPlayed, 1);
   EXPECT_THAT(Sent(), Not(HasSubstr(kMakeUp)));
@@ -202,7 +204,7 @@ TEST_F(EligibilityTest, NamesAreComparedExactly) {
   Known("ANN CALLER", "12-20-1995", 800, 3);
   Known("Ann Caller ", "12-20-1995", 600, 3);
   Visit("Dx");
-  EXPECT_EQ(Game().table.count, 3);
+  EXPECT_EQ(Game().table.Count(), 3);
   EXPECT_EQ(Caller1().name, "Ann Caller");
   EXPECT_EQ(Caller1().daysPlayed, 1);
   const std::string file = ReadFile("player.dat");
@@ -214,7 +216,7 @@ TEST_F(EligibilityTest, ANameIsLookedUpAsItIsStored) {
   Caller().fullName = "Ann \"Ace\" Caller";
   Known("Ann 'Ace' Caller", "12-20-1995", 800, 3);
   Visit("Dx");
-  EXPECT_EQ(Game().table.count, 1);
+  EXPECT_EQ(Game().table.Count(), 1);
   EXPECT_EQ(Caller1().daysPlayed, 4);
 }
 
@@ -250,13 +252,16 @@ TEST_F(EligibilityTest, ADealThatCannotBeLoadedDoesNotCostTheDay) {
     const std::string before = ReadFile("player.dat");
     const std::string deal = std::to_string(c.dealNumber) + ".crd";
     const std::string content = ReadFile(deal);
+    // A deal that cannot be made afresh: a folder stands in its place.
     std::filesystem::remove(deal);
+    std::filesystem::create_directory(deal);
     std::filesystem::remove("HINJO.ERR");
     Visit("");
-    EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  53  in Line 230 ")) << c.known;
+    EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  70  in Line 230 ")) << c.known;
     EXPECT_EQ(ReadFile("player.dat"), before) << c.known;
 
     // Once the sysop has put the deal back, the caller plays that day after all.
+    std::filesystem::remove(deal);
     WriteFile(deal, content);
     Game() = GameState{};
     Game().table.fileDate = "12-01-1995";
@@ -275,6 +280,29 @@ TEST_F(EligibilityTest, ADealThatCannotBeLoadedDoesNotCostTheDay) {
     int answer = 0;
     SerialOpen(1, answer, 0, 0, 0, 3, 0);
   }
+}
+
+TEST_F(EligibilityTest, ADamagedDealIsMadeAfreshAndTheDayCounts) {
+  WriteFile("4.crd", " 1 \r\n 2 \r\n");
+  Known("Ann Caller", "12-20-1995", 500, 3);
+  Visit("Dx");
+  EXPECT_THAT(Sent(), Not(HasSubstr("ERROR")));
+  EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+  EXPECT_EQ(std::filesystem::file_size("4.crd"), 303u);
+  EXPECT_THAT(ReadFile("player.dat"), HasSubstr("\"Ann Caller\",\"12-21-1995\",500,4\r\n"));
+}
+
+TEST_F(EligibilityTest, ALongNameIsCutToThePanelsField) {
+  Caller().fullName = std::string(30, 'a') + std::string(30, 'b');
+  Visit("Dx");
+  const size_t at = Sent().find("\x1b[5;11f");
+  ASSERT_NE(at, std::string::npos);
+  ScreenCopy shown;
+  shown.Feed(std::string_view(Sent()).substr(0, at + 200));
+  EXPECT_EQ(shown.Text(5, 11, 32), std::string(30, 'a') + "bb");
+  EXPECT_EQ(shown.Text(5, 43, 38), std::string(38, ' '));
+  EXPECT_THAT(ReadFile("player.dat"),
+              HasSubstr("\"" + std::string(30, 'a') + std::string(6, 'b') + "\",\"12-21-1995\""));
 }
 
 }  // namespace

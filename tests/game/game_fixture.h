@@ -12,6 +12,7 @@
 #include "datafiles/text_files.h"
 #include "door/visit/program_state.h"
 #include "game/records.h"
+#include "monthfiles/player_file.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
 #include "serial/fake_link.h"
@@ -57,16 +58,9 @@ class GameFixture : public ::testing::Test {
   // player.dat holding the game's table as it stands in memory, as the saves find it on disk.
   static void PutTableOnDisk() {
     const PlayerTable& table = Game().table;
-    std::vector<std::string> lines = {table.fileDate, LineFormNumber(table.count)};
-    for (const PlayerRecord& r : table.records) {
-      lines.push_back(ListLine()
-                          .Text(r.name)
-                          .Text(r.lastPlayDate)
-                          .Number(r.monthScore)
-                          .Number(r.daysPlayed)
-                          .Line());
-    }
-    WriteTestFile("player.dat", JoinLines(lines));
+    std::string file = PlayerFileHeader(table.fileDate, table.Count());
+    for (size_t i = 0; i < table.Count(); ++i) file += PlayerRecordLine(table.Record(i));
+    WriteTestFile("player.dat", file);
   }
 
   const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numeric>
 #include <random>
@@ -70,10 +71,13 @@ class MonthFilesTest : public RecordsFixture {
     return values == all && fs::file_size(name) == 303;
   }
   // The visit's caller, playing as the record at that position of the loaded table.
-  static void Playing(int position) { Game().currentPlayer = position; }
+  static void Playing(int position) {
+    Game().currentPlayer = position;
+    Game().player = Game().table.Record(static_cast<size_t>(position - 1));
+  }
   static std::vector<std::string> NamesInOrder() {
     std::vector<std::string> names;
-    for (const PlayerRecord& r : Game().table.records) names.push_back(r.name);
+    for (size_t i = 0; i < Game().table.Count(); ++i) names.emplace_back(Game().table.Name(i));
     return names;
   }
   bool SentShows(const std::string& text) { return Sent().find(text) != std::string::npos; }
@@ -129,13 +133,12 @@ TEST_F(MonthFilesTest, TheOrderIsTheExchangeSortsAndTheCallersPositionFollows) {
   for (const size_t size : {0, 1, 2, 3, 17, 400}) {
     std::vector<PlayerRecord> records;
     for (size_t i = 0; i < size; ++i) {
-      const auto score = static_cast<float>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
+      const auto score = static_cast<double>(10 * (random() % 4) + (random() % 9 == 0 ? 1250 : 0));
       records.push_back({"p" + std::to_string(i + 1), "12-20-1995", score, 1});
     }
     Game() = GameState{};
     Game().table.fileDate = "12-01-1995";
-    Game().table.records = records;
-    Game().table.count = static_cast<float>(size);
+    for (const PlayerRecord& r : records) Game().table.Append(r);
     PutTableOnDisk();
     const size_t caller = size == 0 ? 0 : random() % size;
     if (size > 0) {
@@ -329,7 +332,7 @@ TEST_F(MonthFilesTest, ADamagedCountIsRefusedBeforeAnythingIsAllocatedOrWritten)
     EXPECT_EQ(Start(), 0) << c.count;
     EXPECT_TRUE(SentShows(kDamaged)) << c.count;
     EXPECT_FALSE(SentShows(kMaintenance)) << c.count;
-    EXPECT_LT(Game().table.records.capacity(), 10U) << c.count;
+    EXPECT_LT(Game().table.Capacity(), 10U) << c.count;
     std::map<std::string, std::string> after = Snapshot();
     EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << c.count;
     after.erase("HINJO.ERR");
@@ -371,6 +374,87 @@ TEST_F(MonthFilesTest, ASaveWritesOnlyWhatTheLoadReadsBackTheSame) {
     SavePlayerFile();
     EXPECT_EQ(ReadFile("player.dat"), saved) << c.firstLine;
   }
+}
+
+TEST_F(MonthFilesTest, DaysPlayedOutOfTheirRangeAreDamageBeforeAnythingIsWritten) {
+  for (const char* days : {"-1000000000000000019884624838656", "32", "2.5"}) {
+    for (const auto& [name, content] : Snapshot()) fs::remove(name);
+    WriteFile("player.dat",
+              std::string("12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,") + days + "\r\n");
+    WriteFile("hiscore.dat", kInitialHiscoreDat);
+    const std::map<std::string, std::string> before = Snapshot();
+    Sent().clear();
+    EXPECT_EQ(Start(), 0) << days;
+    EXPECT_TRUE(SentShows(kDamaged)) << days;
+    std::map<std::string, std::string> after = Snapshot();
+    EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << days;
+    after.erase("HINJO.ERR");
+    EXPECT_EQ(after, before) << days;
+  }
+}
+
+TEST_F(MonthFilesTest, EverySaveAndANewMonthAreFollowedByTheAfterSaveWork) {
+  WriteFile("player.dat", "11-02-1995\r\n 1 \r\n\"Ann\",\"11-30-1995\",500,3\r\n");
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  std::vector<std::string> saved;
+  Game().afterSave = [&saved](const PlayerTable& table) {
+    // The lock is let go by then.
+    EXPECT_TRUE(FileLock::TryTake(kMonthLockFile));
+    saved.push_back(table.fileDate + " " + std::to_string(table.Count()));
+  };
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(saved, std::vector<std::string>{"12-21-1995 0"});
+  Game().player = {"Bob", "12-21-1995", 0, 1};
+  Game().table.Append(Game().player);
+  Game().currentPlayer = 1;
+  SavePlayerFile();
+  GiveBackTheDay();
+  EXPECT_EQ(saved, (std::vector<std::string>{"12-21-1995 0", "12-21-1995 1", "12-21-1995 0"}));
+  EXPECT_EQ(Start(), 0);  // a start in the month saves nothing
+  EXPECT_EQ(saved.size(), 3u);
+}
+
+TEST_F(MonthFilesTest, AStartWhoseFileAnotherNodeSavedMeanwhileReadsItAgain) {
+  WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  WriteSet(93, "this month's deal\r\n");
+  std::optional<FileLock> otherNode = FileLock::TryTake(kMonthLockFile);
+  machine().onSleep = [&] {
+    if (!otherNode) return;
+    ReplaceFile(
+        "player.dat",
+        "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Cy\",\"12-21-1995\",50,1\r\n");
+    otherNode.reset();
+  };
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Ann", "Cy"}));
+  EXPECT_TRUE(StillTheFile(Game().table.source, "player.dat"));
+}
+
+TEST_F(MonthFilesTest, AStartInTheMonthReadsPlayerDatOnce) {
+  // The bytes this process has read from files so far.
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  std::string file = "12-01-1995\r\n 5000 \r\n";
+  for (int i = 0; i < 5000; ++i)
+    file += "\"Player " + std::to_string(i) + "\",\"12-20-1995\",10,1\r\n";
+  WriteFile("player.dat", file);
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  WriteSet(93, "this month's deal\r\n");
+  const long long before = bytesRead();
+  ASSERT_GE(before, 0);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Game().table.Count(), 5000u);
+  const long long read = bytesRead() - before;
+  EXPECT_GE(read, static_cast<long long>(file.size()));
+  EXPECT_LT(read, static_cast<long long>(file.size()) + 4096);
 }
 
 }  // namespace

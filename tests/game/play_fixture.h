@@ -17,10 +17,11 @@ class PlayFixture : public GameFixture {
   // The caller playing, as record 1 of the table.
   static PlayerRecord& Player(float monthScore = 0) {
     GameState& game = Game();
-    game.table.records = {PlayerRecord{"Ann Caller", "12-20-1995", monthScore, 0}};
-    game.table.count = 1;
+    game.player = PlayerRecord{"Ann Caller", "12-20-1995", monthScore, 0};
+    game.table = PlayerTable{};
+    game.table.Append(game.player);
     game.currentPlayer = 1;
-    return game.table.records[0];
+    return game.player;
   }
 
   // The deal of the given 52 values, row by row, left pile to right.

@@ -413,7 +413,7 @@ std::string AsCursorKeys(const std::string& keys) {
 TEST_F(PlayTest, ACallersCursorKeysPlayAsTheKeypadAndOtherSequencesChangeNothing) {
   struct Played {
     HandState hand;
-    float score;
+    double score;
     std::vector<std::string> screen;
   };
   auto play = [this](const std::string& keys) {

@@ -14,20 +14,20 @@ class PlayerFilesTest : public RecordsFixture {
  protected:
   // The table in memory and on disk, as a visit finds it.
   static void Table(const std::vector<PlayerRecord>& records) {
+    Game().table = PlayerTable{};
     Game().table.fileDate = "12-01-1995";
-    Game().table.records = records;
-    Game().table.count = static_cast<float>(records.size());
+    for (const PlayerRecord& r : records) Game().table.Append(r);
     PutTableOnDisk();
   }
   // The caller's record in play, as eligibility leaves it.
   static void Playing(const PlayerRecord& record) {
-    Game().table.records.push_back(record);
-    Game().table.count = static_cast<float>(Game().table.records.size());
-    Game().currentPlayer = static_cast<int>(Game().table.records.size());
+    Game().player = record;
+    Game().table.Append(record);
+    Game().currentPlayer = static_cast<int>(Game().table.Count());
   }
   static std::vector<std::string> NamesInOrder() {
     std::vector<std::string> names;
-    for (const PlayerRecord& r : Game().table.records) names.push_back(r.name);
+    for (size_t i = 0; i < Game().table.Count(); ++i) names.emplace_back(Game().table.Name(i));
     return names;
   }
 };
@@ -37,11 +37,10 @@ TEST_F(PlayerFilesTest, FileFromTandinitLoadsAsAnEmptyTable) {
   WriteFile("hiscore.dat", kInitialHiscoreDat);
   ReadPlayerHeader();
   EXPECT_EQ(Game().table.fileDate, "00-00-00");
-  EXPECT_EQ(Game().table.count, 0);
-  EXPECT_GE(Game().table.records.capacity(), 1u);
+  EXPECT_EQ(Game().table.Count(), 0u);
+  EXPECT_GE(Game().table.Capacity(), 1u);
   LoadScoreFiles();
-  EXPECT_EQ(Game().table.count, 0);
-  EXPECT_TRUE(Game().table.records.empty());
+  EXPECT_EQ(Game().table.Count(), 0u);
   EXPECT_EQ(Game().winner.name, "Nobody");
   EXPECT_EQ(Game().winner.score, 0);
 }
@@ -51,8 +50,8 @@ TEST_F(PlayerFilesTest, HeaderSizesTheTableForOneMore) {
             "12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n\"B\",\"12-03-1995\",0,1\r\n");
   ReadPlayerHeader();
   EXPECT_EQ(Game().table.fileDate, "12-01-1995");
-  EXPECT_EQ(Game().table.count, 2);
-  EXPECT_GE(Game().table.records.capacity(), 3u);
+  EXPECT_EQ(Game().table.Count(), 2u);
+  EXPECT_GE(Game().table.Capacity(), 3u);
 }
 
 TEST_F(PlayerFilesTest, SaveWritesTheFileByteForByte) {
@@ -66,7 +65,7 @@ TEST_F(PlayerFilesTest, SaveWritesTheFileByteForByte) {
 
 TEST_F(PlayerFilesTest, SaveSortsHighestFirstAndKeepsTiesInOrder) {
   struct Case {
-    std::vector<float> scores;
+    std::vector<double> scores;
     std::vector<std::string> order;
   };
   const Case cases[] = {
@@ -80,16 +79,17 @@ TEST_F(PlayerFilesTest, SaveSortsHighestFirstAndKeepsTiesInOrder) {
     std::vector<PlayerRecord> records;
     for (size_t i = 0; i < c.scores.size(); ++i) {
       records.push_back({"p" + std::to_string(i + 1), "12-0" + std::to_string(i + 1) + "-1995",
-                         c.scores[i], static_cast<float>(i + 1)});
+                         c.scores[i], static_cast<int>(i + 1)});
     }
     Table(records);
     SavePlayerFile();
     EXPECT_EQ(NamesInOrder(), c.order);
     // The whole record moves with its score.
-    for (const PlayerRecord& r : Game().table.records) {
+    for (size_t at = 0; at < Game().table.Count(); ++at) {
+      const PlayerRecord r = Game().table.Record(at);
       const size_t i = std::stoul(r.name.substr(1)) - 1;
       EXPECT_EQ(r.monthScore, c.scores[i]);
-      EXPECT_EQ(r.daysPlayed, static_cast<float>(i + 1));
+      EXPECT_EQ(r.daysPlayed, static_cast<int>(i + 1));
       EXPECT_EQ(r.lastPlayDate, "12-0" + std::to_string(i + 1) + "-1995");
     }
     WriteFile("hiscore.dat", kInitialHiscoreDat);
@@ -119,12 +119,6 @@ TEST_F(PlayerFilesTest, NamesSurviveASaveAndALoadInTheStoredForm) {
             (std::vector<std::string>{"Smith, John", "Joe 'Ace' Cool", "Evil [2J Name", ""}));
 }
 
-TEST_F(PlayerFilesTest, StoredNameMendsQuotesAndControlsOnly) {
-  EXPECT_EQ(StoredName("Ann \"Q\" Lee"), "Ann 'Q' Lee");
-  EXPECT_EQ(StoredName(std::string("a\x01\x1f\tb\x7f\x80", 7)), "a   b\x7f\x80");
-  EXPECT_EQ(StoredName("O'Brien, Sean"), "O'Brien, Sean");
-}
-
 TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
   struct Case {
     const char* playerDat;  // nullptr: missing
@@ -137,15 +131,15 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
       {nullptr, kInitialHiscoreDat, true, "ERROR #  53  in Line 210 ",
        "cannot open player.dat: No such file or directory"},
       {"00-00-00\r\n", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 ",
-       "cannot read player.dat: it is damaged"},
+       "player.dat is damaged: it holds no player count"},
       {"", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 ",
-       "cannot read player.dat: it is damaged"},
+       "player.dat is damaged: it holds no date"},
       {kInitialPlayerDat, nullptr, false, "ERROR #  53  in Line 220 ",
        "cannot open hiscore.dat: No such file or directory"},
       {kInitialPlayerDat, "\"Nobody\"\r\n", false, "ERROR #  62  in Line 220 ",
-       "cannot read hiscore.dat: it is damaged"},
+       "hiscore.dat is damaged: it ends before its winner"},
       {"12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n", kInitialHiscoreDat, false,
-       "ERROR #  62  in Line 210 ", "cannot read player.dat: it is damaged"},
+       "ERROR #  62  in Line 210 ", "player.dat is damaged: it ends before its record 2"},
   };
   RemoteCaller();
   for (const Case& c : cases) {

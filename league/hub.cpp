@@ -1,0 +1,165 @@
+// The hub's run: packets checked and held, the table made and sent.
+
+#include "league/hub.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "league/bounded_read.h"
+#include "league/failure.h"
+#include "league/member.h"
+#include "league/packets.h"
+#include "league/spool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Held = Arrival<ScorePacket>;
+using HeldPackets = std::map<FtnAddress, Held>;
+
+std::string HeldPath(const FtnAddress& board) {
+  return std::string(kHeldFolder) + "/" + std::to_string(board.zone) + "-" +
+         std::to_string(board.net) + "-" + std::to_string(board.node) + "-" +
+         std::to_string(board.point) + "." + std::string(kPacketExtension);
+}
+
+// The packets taken on earlier runs, of the boards still listed.
+HeldPackets LoadHeld(const LeagueConfig& config) {
+  HeldPackets held;
+  for (const LeagueMember& member : config.members) {
+    const std::string path = HeldPath(member.address);
+    const BoundedRead file = ReadBounded(path, kMaxPacketBytes);
+    if (file.status != ReadStatus::kRead) continue;
+    try {
+      held[member.address] = {path, file.content, ReadScorePacket(file.content)};
+    } catch (const Refusal&) {
+      // Only this program writes there; a damaged file is as good as none.
+    }
+  }
+  return held;
+}
+
+// Every check of a packet but its sequence; raises Refusal with the reason.
+ScorePacket CheckPacket(const LeagueConfig& config, std::string_view content, std::time_t now) {
+  ScorePacket packet = ReadScorePacket(content);
+  const LeagueMember* member = FindMember(config, packet.sender);
+  if (member == nullptr) {
+    throw Refusal("from " + AddressText(packet.sender) + ", which is not a member");
+  }
+  if (!FileTagVerifies(content, member->key)) throw Refusal("its tag does not verify");
+  if (packet.league != config.league) throw Refusal("of another league");
+  if (!IsNearMonth(packet.month, now)) {
+    throw Refusal("of another month, " + MonthText(packet.month));
+  }
+  return packet;
+}
+
+int TakePackets(const LeagueConfig& config, HeldPackets& held, std::time_t now, int& refused) {
+  std::vector<Held> good = CheckArrivals(
+      config.inbound, kPacketExtension, kMaxPacketBytes, now,
+      [&](std::string_view content) { return CheckPacket(config, content, now); }, refused);
+  // Oldest first, so that two packets of one board that came together are both taken in turn.
+  std::stable_sort(good.begin(), good.end(), [](const Held& a, const Held& b) {
+    return a.checked.sequence < b.checked.sequence;
+  });
+  int taken = 0;
+  for (Held& arrival : good) {
+    const auto before = held.find(arrival.checked.sender);
+    const std::uint64_t heldSequence = before == held.end() ? 0 : before->second.checked.sequence;
+    const ScorePacket& packet = arrival.checked;
+    if (packet.sequence <= heldSequence) {
+      Refuse(arrival.path,
+             "older than the packet held of " + AddressText(packet.sender) + " (sequence " +
+                 std::to_string(packet.sequence) + ", held " + std::to_string(heldSequence) + ")",
+             now);
+      ++refused;
+      continue;
+    }
+    ReplaceLeagueFile(HeldPath(packet.sender), arrival.content);
+    LogLeague(now, "took the scores of " + AddressText(packet.sender) + " for " +
+                       MonthText(packet.month) + " (sequence " + std::to_string(packet.sequence) +
+                       ", " + std::to_string(packet.players.size()) + " players)");
+    RemoveArrival(arrival.path);
+    const FtnAddress sender = packet.sender;
+    held[sender] = std::move(arrival);
+    ++taken;
+  }
+  return taken;
+}
+
+// The table of the newest month held, every listed board's players of that month in it.
+std::optional<LeagueTable> MakeTable(const LeagueConfig& config, const HeldPackets& held,
+                                     std::time_t now) {
+  std::optional<Month> month;
+  for (const auto& [board, packet] : held) {
+    if (IsNearMonth(packet.checked.month, now) && (!month || packet.checked.month > *month)) {
+      month = packet.checked.month;
+    }
+  }
+  if (!month) return std::nullopt;
+  LeagueTable table;
+  table.league = config.league;
+  table.hub = config.address;
+  table.month = *month;
+  for (const LeagueMember& member : config.members) {
+    const auto found = held.find(member.address);
+    if (found == held.end() || found->second.checked.month != *month) continue;
+    for (const PlayerScore& player : found->second.checked.players) {
+      table.entries.push_back(
+          {player.name, member.board, member.address, player.score, player.days});
+    }
+  }
+  std::sort(table.entries.begin(), table.entries.end(), TableOrder);
+  if (table.entries.size() > kMaxTableEntries) table.entries.resize(kMaxTableEntries);
+  return table;
+}
+
+bool SameStanding(const std::optional<LeagueTable>& held, const LeagueTable& table) {
+  return held && held->month == table.month && held->entries == table.entries;
+}
+
+int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
+  table.sequence = NextSequence(now);
+  table.recipient = config.address;
+  ReplaceLeagueFile(kLeagueTableFile, LeagueTableText(table, config.leagueKey));
+  int sent = 0;
+  for (const LeagueMember& member : config.members) {
+    if (member.address == config.address) continue;
+    table.recipient = member.address;
+    const std::string name = FileNameFor(member.address, table.sequence, kTableExtension);
+    WriteOutFile(name, LeagueTableText(table, member.key));
+    LogLeague(now, "sent the league table of " + MonthText(table.month) + " (sequence " +
+                       std::to_string(table.sequence) + ", " +
+                       std::to_string(table.entries.size()) + " players) to " +
+                       AddressText(member.address) + " as " + name);
+    ++sent;
+  }
+  return sent;
+}
+
+}  // namespace
+
+HubOutcome RunHub(const LeagueConfig& config, std::time_t now, const std::function<bool()>& wait) {
+  if (!IsHub(config)) throw LeagueFailure("this board is not the league's hub");
+  HubOutcome outcome;
+  const FileLock lock = LockLeagueFiles(wait);
+  HeldPackets held = LoadHeld(config);
+  outcome.taken = TakePackets(config, held, now, outcome.refused);
+  const std::optional<LeagueTable> table = MakeTable(config, held, now);
+  if (table && !SameStanding(ReadHeldTable(), *table)) {
+    outcome.sent = SendTable(config, *table, now);
+  }
+  for (const LeagueMember& member : config.members) {
+    if (member.address == config.address) continue;
+    if (RefreshOutbound(config, member.address, member.address, kTableExtension) ==
+        OutboundState::kBusy) {
+      ++outcome.waiting;
+    }
+  }
+  return outcome;
+}

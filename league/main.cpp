@@ -1,0 +1,109 @@
+// tandleague's entry point: --help and --version answered first; otherwise send, toss or hub
+// in the door's directory, a failure to one line on stderr.
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "datafiles/standard_options.h"
+#include "league/board_scores.h"
+#include "league/config.h"
+#include "league/failure.h"
+#include "league/hub.h"
+#include "league/member.h"
+
+namespace {
+
+std::string Usage() {
+  return "Usage: tandleague send | toss | hub\n"
+         "  or:  tandleague --help | -h | --version\n"
+         "\n"
+         "Carries the league's scores through the board's mailer (binkd). It works in\n"
+         "the current directory, the door's, and reads league.cfg there: the league's\n"
+         "name and key, this board's address, name and member key, the hub's address,\n"
+         "and the mailer's outbound and inbound folders. The file holds keys: it must\n"
+         "not be readable by every user (chmod o-rwx league.cfg).\n"
+         "\n"
+         "  send  writes the month's score packet from player.dat and attaches it to\n"
+         "        the hub through the outbound; an unsent older packet is replaced\n"
+         "  toss  takes the hub's league table from the inbound into league.dat\n"
+         "  hub   (on the hub) takes the members' packets from the inbound and sends\n"
+         "        the league table to every member\n"
+         "Run them from the board's event: on a member send, the mailer's poll, then\n"
+         "toss; on the hub, hub once its mailer has taken the members' packets in.\n"
+         "\n" +
+         StandardOptionsSection() +
+         "\n"
+         "Files: league.cfg, league.dat (the league table), league.log (every file\n"
+         "taken, refused or sent), league.lck, league/ (files for the mailer, the hub's\n"
+         "held packets, refused files in league/bad/).\n"
+         "Environment: none is read.\n"
+         "\n"
+         "Exit status: 0 when the command was done; 1, with one line on standard\n"
+         "error, when league.cfg is missing, unsafe or wrong, or a file cannot be read\n"
+         "or written.\n";
+}
+
+// Another program has the league's files: a tenth of a second between tries, half a minute
+// in all.
+bool WaitALittle() {
+  static int tries = 0;
+  if (++tries > 300) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return true;
+}
+
+std::string Summary(const SendOutcome& outcome) {
+  if (!outcome.written) return "player.dat has no month yet: nothing to send";
+  std::string text = "sent the scores, sequence " + std::to_string(outcome.sequence);
+  if (outcome.outbound == OutboundState::kBusy) {
+    text += " (the mailer is in a session with the hub: attached on the next run)";
+  }
+  return text;
+}
+
+std::string Summary(const TossOutcome& outcome) {
+  return "took " + std::to_string(outcome.taken) + " league table(s), refused " +
+         std::to_string(outcome.refused) + " (see league.log)";
+}
+
+std::string Summary(const HubOutcome& outcome) {
+  return "took " + std::to_string(outcome.taken) + " packet(s), refused " +
+         std::to_string(outcome.refused) + " (see league.log), sent the table to " +
+         std::to_string(outcome.sent) + " member(s)" +
+         (outcome.waiting > 0 ? ", " + std::to_string(outcome.waiting) + " waiting for the mailer"
+                              : "");
+}
+
+std::string Run(std::string_view command, const LeagueConfig& config) {
+  const std::time_t now = std::time(nullptr);
+  if (command == "send") {
+    return Summary(SendScores(config, ReadBoardScores(), now, WaitALittle));
+  }
+  if (command == "toss") return Summary(TossTables(config, now, WaitALittle));
+  return Summary(RunHub(config, now, WaitALittle));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "tandleague", Usage())) return 0;
+  const std::string_view command = argc == 2 ? argv[1] : "";
+  if (command != "send" && command != "toss" && command != "hub") {
+    std::fputs("tandleague: say send, toss or hub (tandleague --help tells more)\n", stderr);
+    return 1;
+  }
+  try {
+    const std::optional<LeagueConfig> config = ReadLeagueConfig();
+    if (!config) throw LeagueFailure("no league.cfg here: this board is in no league");
+    std::printf("tandleague: %s\n", Run(command, *config).c_str());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tandleague: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}

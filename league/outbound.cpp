@@ -1,0 +1,128 @@
+// Attaching files to a node in the BinkleyTerm-style outbound, under its busy flag.
+
+#include "league/outbound.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "datafiles/descriptor.h"
+#include "datafiles/text_files.h"
+#include "league/bounded_read.h"
+#include "league/failure.h"
+
+namespace {
+
+constexpr size_t kMaxFlowFileBytes = size_t{1024} * 1024;
+
+std::string Hex(int value, int digits) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%0*x", digits, static_cast<unsigned>(value));
+  return text.data();
+}
+
+// The node's busy flag, made by us and removed when this goes.
+class BusyFlag {
+ public:
+  static std::optional<BusyFlag> Take(const NodeOutbound& node) {
+    Descriptor fd(::open(node.busyFlag.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) {
+      if (errno == EEXIST) return std::nullopt;
+      throw LeagueFailure("cannot make the busy flag " + node.busyFlag + ": " +
+                          std::strerror(errno));
+    }
+    BusyFlag flag(node.busyFlag);
+    // The flag is made; the process it names is only for people to read.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd.Get(), pid.data(), pid.size());
+    if (::access(node.callFlag.c_str(), F_OK) == 0) return std::nullopt;
+    return flag;
+  }
+  BusyFlag(BusyFlag&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+  BusyFlag& operator=(BusyFlag&&) = delete;
+  ~BusyFlag() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+ private:
+  explicit BusyFlag(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+// The path a flow line names, without its leading mark.
+std::string_view FlowPath(std::string_view line) {
+  if (!line.empty() && std::string_view("^#~-!@").find(line.front()) != std::string_view::npos) {
+    line.remove_prefix(1);
+  }
+  return line;
+}
+
+bool IsSent(std::string_view line) {
+  return !line.empty() && line.front() == '~';
+}
+
+}  // namespace
+
+NodeOutbound OutboundOf(const std::string& outbound, int ownZone, const FtnAddress& node) {
+  NodeOutbound out;
+  out.folder = outbound;
+  if (node.zone != ownZone) out.folder += "." + Hex(node.zone, 3);
+  std::string name = Hex(node.net, 4) + Hex(node.node, 4);
+  if (node.point != 0) {
+    out.folder += "/" + name + ".pnt";
+    name = "0000" + Hex(node.point, 4);
+  }
+  out.flowFile = out.folder + "/" + name + ".flo";
+  out.busyFlag = out.folder + "/" + name + ".bsy";
+  out.callFlag = out.folder + "/" + name + ".csy";
+  return out;
+}
+
+AttachResult AttachFile(const NodeOutbound& node, const std::string& file,
+                        const std::function<bool(const std::string& path)>& superseded) {
+  std::error_code error;
+  std::filesystem::create_directories(node.folder, error);
+  if (error) throw LeagueFailure("cannot make the outbound folder " + node.folder);
+  const std::optional<BusyFlag> busy = BusyFlag::Take(node);
+  if (!busy) return AttachResult::kBusy;
+
+  const BoundedRead flow = ReadBounded(node.flowFile, kMaxFlowFileBytes);
+  if (flow.status != ReadStatus::kRead && flow.status != ReadStatus::kMissing) {
+    throw LeagueFailure("cannot read the flow file " + node.flowFile + ": " + flow.error);
+  }
+  std::vector<std::string> lines;
+  std::vector<std::string> dropped;
+  bool listed = false;
+  for (std::string& line : SplitLines(flow.content)) {
+    const std::string path(FlowPath(line));
+    if (!IsSent(line) && path == file) {
+      if (listed) continue;
+      listed = true;
+    } else if (!IsSent(line) && path != file && superseded(path)) {
+      dropped.push_back(path);
+      continue;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (!listed) lines.push_back("^" + file);
+  if (!listed || !dropped.empty()) {
+    const std::string_view lineEnd = flow.content.empty() ? "\n" : LineEndOf(flow.content);
+    try {
+      ReplaceFile(node.flowFile, JoinLines(lines, lineEnd));
+    } catch (const FileFailure& failure) {
+      throw LeagueFailure(failure.what());
+    }
+  }
+  for (const std::string& path : dropped) ::unlink(path.c_str());
+  return AttachResult::kAttached;
+}

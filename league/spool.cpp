@@ -1,0 +1,193 @@
+// The league's own files: the log, the lock, the sequence, the folders for the mailer.
+
+#include "league/spool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "datafiles/descriptor.h"
+#include "datafiles/text_files.h"
+#include "league/bounded_read.h"
+#include "league/failure.h"
+#include "league/keys.h"
+#include "league/packets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string StampOf(std::time_t now, const char* format) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), format, &local);
+  return text.data();
+}
+
+void MakeFolders() {
+  for (const char* folder : {kOutFolder, kHeldFolder, kBadFolder}) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw LeagueFailure(std::string("cannot make the folder ") + folder);
+  }
+}
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+  const std::string lower = Lower(name);
+  const std::string dotted = "." + std::string(extension);
+  if (lower.ends_with(dotted)) return true;
+  const size_t mark = lower.rfind(dotted + ".");
+  if (mark == std::string::npos) return false;
+  const std::string_view number = std::string_view(lower).substr(mark + dotted.size() + 1);
+  return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& ch : shown) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 32 || code == 127) ch = '?';
+  }
+  return shown;
+}
+
+void LogLeague(std::time_t now, std::string_view line) {
+  const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S ") + std::string(line) + "\r\n";
+  const Descriptor fd(::open(kLeagueLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  if (fd.Get() < 0 ||
+      ::write(fd.Get(), entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
+    throw LeagueFailure(std::string("cannot write ") + kLeagueLogFile + ": " +
+                        std::strerror(errno));
+  }
+}
+
+FileLock LockLeagueFiles(const std::function<bool()>& wait) {
+  std::optional<FileLock> lock;
+  try {
+    lock = TakeFileLock(kLeagueLockFile, wait);
+  } catch (const FileFailure& failure) {
+    throw LeagueFailure(failure.what());
+  }
+  if (!lock) throw LeagueFailure(std::string("another program keeps ") + kLeagueLockFile);
+  MakeFolders();
+  return std::move(*lock);
+}
+
+std::uint64_t NextSequence(std::time_t now) {
+  const BoundedRead file = ReadBounded(kSequenceFile, 64);
+  std::uint64_t last = 0;
+  if (file.status == ReadStatus::kRead) {
+    const std::string digits = TrimBlanks(
+        SplitLines(file.content).empty() ? std::string() : SplitLines(file.content).front());
+    if (!digits.empty() && digits.size() <= 18 &&
+        digits.find_first_not_of("0123456789") == std::string::npos) {
+      last = std::stoull(digits);
+    }
+  }
+  const std::uint64_t next =
+      std::max(last + 1, static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
+  ReplaceLeagueFile(kSequenceFile, std::to_string(next) + "\r\n");
+  return next;
+}
+
+std::string FileNameFor(const FtnAddress& board, std::uint64_t sequence,
+                        std::string_view extension) {
+  return ShortCode(AddressText(board)) + Base36Four(sequence) + "." + std::string(extension);
+}
+
+std::vector<std::string> Arrivals(const std::string& inbound, std::string_view extension) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(inbound, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.' || !HasExtension(name, extension)) continue;
+    if (!entry.is_regular_file(error)) continue;
+    found.push_back(entry.path().string());
+  }
+  if (error) throw LeagueFailure("cannot read the inbound folder " + inbound);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void Refuse(const std::string& path, std::string_view why, std::time_t now) {
+  const std::string name = fs::path(path).filename().string();
+  std::string aside = std::string(kBadFolder) + "/" + name + "." + StampOf(now, "%Y%m%d%H%M%S");
+  for (int n = 1; fs::exists(aside); ++n) {
+    aside = std::string(kBadFolder) + "/" + name + "." + StampOf(now, "%Y%m%d%H%M%S") + "-" +
+            std::to_string(n);
+  }
+  LogLeague(now, "refused " + Printable(name) + ": " + std::string(why) + "; moved to " +
+                     Printable(aside));
+  std::error_code error;
+  fs::rename(path, aside, error);
+  if (!error) return;
+  // The inbound may lie on another file system.
+  fs::copy_file(path, aside, error);
+  if (!error) fs::remove(path, error);
+  if (error) throw LeagueFailure("cannot move " + path + " aside: " + error.message());
+}
+
+void RemoveArrival(const std::string& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  if (error) throw LeagueFailure("cannot remove " + path + ": " + error.message());
+}
+
+void ReplaceLeagueFile(const std::string& path, std::string_view content) {
+  try {
+    ReplaceFile(path, content);
+  } catch (const FileFailure& failure) {
+    throw LeagueFailure(failure.what());
+  }
+}
+
+std::string WriteOutFile(const std::string& name, std::string_view content) {
+  std::string path = fs::absolute(fs::path(kOutFolder) / name).lexically_normal().string();
+  ReplaceLeagueFile(path, content);
+  return path;
+}
+
+OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
+                              const FtnAddress& board, std::string_view extension) {
+  const std::string code = ShortCode(AddressText(board));
+  const auto isFor = [&](const fs::path& path) {
+    const std::string name = path.filename().string();
+    return path.parent_path() == fs::absolute(kOutFolder).lexically_normal() && name.size() == 12 &&
+           name.starts_with(code) && name.ends_with("." + std::string(extension));
+  };
+  std::optional<std::string> newest;
+  std::uint64_t newestSequence = 0;
+  std::vector<std::string> others;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kOutFolder, error)) {
+    const fs::path path = fs::absolute(entry.path()).lexically_normal();
+    if (!isFor(path)) continue;
+    const BoundedRead file = ReadBounded(path.string(), kMaxTableBytes);
+    const std::optional<std::uint64_t> sequence =
+        file.status == ReadStatus::kRead ? SequenceOf(file.content) : std::nullopt;
+    if (sequence && (!newest || *sequence > newestSequence)) {
+      if (newest) others.push_back(*newest);
+      newest = path.string();
+      newestSequence = *sequence;
+    } else {
+      others.push_back(path.string());
+    }
+  }
+  if (!newest) return OutboundState::kNothing;
+  const NodeOutbound node = OutboundOf(config.outbound, config.address.zone, to);
+  const AttachResult attached =
+      AttachFile(node, *newest, [&](const std::string& path) { return isFor(fs::path(path)); });
+  if (attached == AttachResult::kBusy) return OutboundState::kBusy;
+  for (const std::string& other : others) fs::remove(other, error);
+  return OutboundState::kAttached;
+}

@@ -1,0 +1,105 @@
+// The league's own files in the door's directory, apart from the month's files:
+//   league.dat       the league table as last taken (ReadHeldTable)
+//   league.log       one line for every file taken, refused or sent
+//   league.lck       the lock around everything below
+//   league/sequence  the last sequence number given out
+//   league/out/      files waiting for the mailer (the flow files name them)
+//   league/held/     the hub's newest packet of each board
+//   league/bad/      files that were refused, kept for the sysop
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/file_lock.h"
+#include "league/address.h"
+#include "league/bounded_read.h"
+#include "league/config.h"
+#include "league/outbound.h"
+#include "league/packets.h"
+
+inline constexpr const char* kLeagueTableFile = "league.dat";
+inline constexpr const char* kLeagueLogFile = "league.log";
+inline constexpr const char* kLeagueLockFile = "league.lck";
+inline constexpr const char* kOutFolder = "league/out";
+inline constexpr const char* kHeldFolder = "league/held";
+inline constexpr const char* kBadFolder = "league/bad";
+inline constexpr const char* kSequenceFile = "league/sequence";
+inline constexpr std::string_view kPacketExtension = "tsp";
+inline constexpr std::string_view kTableExtension = "ttb";
+
+// Appends "MM-DD-YYYY HH:MM:SS line" to league.log; raises LeagueFailure when it cannot.
+void LogLeague(std::time_t now, std::string_view line);
+// A name from outside as a log line may show it: control characters as "?".
+std::string Printable(std::string_view text);
+
+// The lock of the league's files, waiting with `wait` while another program holds it; raises
+// LeagueFailure when the wait gives up. Makes the folders above.
+FileLock LockLeagueFiles(const std::function<bool()>& wait);
+
+// The next sequence number: above every number given before and not below the clock's
+// seconds, so a board whose league folder was lost still counts on. Under the lock.
+std::uint64_t NextSequence(std::time_t now);
+
+// An 8.3 name for a file to or from `board`: the board's ShortCode, the sequence's last four
+// base-36 digits, the extension ("k3x90a1b.tsp").
+std::string FileNameFor(const FtnAddress& board, std::uint64_t sequence,
+                        std::string_view extension);
+
+// The files of one kind the mailer brought: names ending in ".ext" or, for a name binkd had
+// already, ".ext.N", in any case; dot files (binkd's partial files, our temporaries) left out.
+// Sorted by name.
+std::vector<std::string> Arrivals(const std::string& inbound, std::string_view extension);
+
+// A refused file, logged with the reason and moved to league/bad/ under a name of its own.
+void Refuse(const std::string& path, std::string_view why, std::time_t now);
+
+// A file that came in and passed its checks.
+template <typename Checked>
+struct Arrival {
+  std::string path;
+  std::string content;
+  Checked checked;
+};
+
+// The arrivals of one kind, each read whole if it is at most `maxBytes` and given to `check`,
+// which returns what it read or raises Refusal; a refused file is moved aside and counted in
+// `refused`.
+template <typename Check>
+auto CheckArrivals(const std::string& inbound, std::string_view extension, size_t maxBytes,
+                   std::time_t now, Check check, int& refused) {
+  using Checked = decltype(check(std::string_view()));
+  std::vector<Arrival<Checked>> good;
+  for (const std::string& path : Arrivals(inbound, extension)) {
+    const BoundedRead file = ReadBounded(path, maxBytes);
+    try {
+      if (file.status == ReadStatus::kTooBig) throw Refusal("too big");
+      if (file.status != ReadStatus::kRead) throw Refusal("unreadable: " + file.error);
+      Checked checked = check(file.content);
+      good.push_back({path, file.content, std::move(checked)});
+    } catch (const Refusal& refusal) {
+      Refuse(path, refusal.what(), now);
+      ++refused;
+    }
+  }
+  return good;
+}
+// A file that came in and is done with, taken out of the inbound.
+void RemoveArrival(const std::string& path);
+
+// ReplaceFile, its failure a LeagueFailure.
+void ReplaceLeagueFile(const std::string& path, std::string_view content);
+// Writes a file for the mailer into league/out/ whole, under its final name.
+std::string WriteOutFile(const std::string& name, std::string_view content);
+
+// Attaches to `to` the newest of the files in league/out/ named for `board` (its ShortCode,
+// see FileNameFor) with the extension, the others dropped from its flow file and deleted.
+// Nothing when there is none; kBusy, leaving all for the next run, during a session with `to`.
+// Under the lock.
+enum class OutboundState { kNothing, kAttached, kBusy };
+OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
+                              const FtnAddress& board, std::string_view extension);

@@ -1,0 +1,41 @@
+// Waiting for the lock of the month's files, and the clean-up of what a crash left.
+
+#include "monthfiles/month_lock.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "datafiles/text_files.h"
+#include "monthfiles/player_file.h"
+
+namespace {
+
+constexpr int kRetryMilliseconds = 50;
+constexpr double kDaySeconds = 86400;
+
+bool IsMonthFile(const std::string& name) {
+  return name == kPlayerFile || name == kScoreFile || name.ends_with(".crd");
+}
+
+}  // namespace
+
+std::optional<FileLock> WaitForMonthLock(const LockWait& wait) {
+  const double start = wait.seconds();
+  return TakeFileLock(kMonthLockFile, [&wait, start] {
+    double waited = wait.seconds() - start;
+    if (waited < 0) waited += kDaySeconds;
+    if (waited >= kMonthLockWaitSeconds) return false;
+    wait.pause(kRetryMilliseconds);
+    return true;
+  });
+}
+
+void RemoveLeftoverTemporaries() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
+    const std::optional<std::string> target = TemporaryTarget(entry.path().filename().string());
+    if (target && IsMonthFile(*target)) fs::remove(entry.path(), error);
+  }
+}

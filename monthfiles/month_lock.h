@@ -1,0 +1,26 @@
+// The lock of the month's files, which every program takes around its read-modify-write of
+// them, and the clean-up that only its holder may do.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "datafiles/file_lock.h"
+
+inline constexpr const char* kMonthLockFile = "tandral.lck";
+inline constexpr double kMonthLockWaitSeconds = 30;
+
+// How the calling program waits: its clock in seconds (a clock of the time of day may pass
+// midnight) and a pause of some milliseconds.
+struct LockWait {
+  std::function<double()> seconds;
+  std::function<void(int milliseconds)> pause;
+};
+
+// The lock, tried again and again for up to kMonthLockWaitSeconds; nullopt when it never came.
+// Raises FileFailure when the lock file cannot be made.
+std::optional<FileLock> WaitForMonthLock(const LockWait& wait);
+
+// Removes what a crash in the middle of the atomic writes of the month's files left (their
+// temporary files). Only under the lock, while no other node writes them.
+void RemoveLeftoverTemporaries();

@@ -1,0 +1,377 @@
+// The league's runs on three boards in one directory, the mailer played by Carry: scores out,
+// the hub's table back, a newer packet replacing an unsent one, a busy mailer, and every file
+// that the hub or a member refuses.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/work_dir.h"
+#include "league/failure.h"
+#include "league/hub.h"
+#include "league/member.h"
+#include "league/spool.h"
+#include "league_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using league_test::Address;
+using league_test::AtBoard;
+using league_test::Board;
+using league_test::Carry;
+using league_test::FilesIn;
+using league_test::Key;
+
+std::time_t MidMarch2024() {
+  return league_test::LocalTime(2024, 3, 15, 12);
+}
+
+bool NoWait() {
+  return false;
+}
+
+BoardScores Scores(std::vector<PlayerScore> players, Month month = {2024, 3}) {
+  return {month, std::move(players)};
+}
+
+class LeagueExchange : public ::testing::Test {
+ protected:
+  LeagueExchange()
+      : hub_(league_test::MakeBoard(work_.path / "hub",
+                                    league_test::HubConfigText((work_.path / "hub").string()))),
+        m1_(league_test::MakeBoard(
+            work_.path / "m1", league_test::MemberConfigText((work_.path / "m1").string(),
+                                                             "21:1/101", league_test::kKey101))),
+        m2_(league_test::MakeBoard(
+            work_.path / "m2", league_test::MemberConfigText((work_.path / "m2").string(),
+                                                             "21:1/102", league_test::kKey102))) {}
+
+  static SendOutcome Send(const Board& board, std::vector<PlayerScore> players) {
+    return AtBoard(board, [&] {
+      return SendScores(board.config, Scores(std::move(players)), MidMarch2024(), NoWait);
+    });
+  }
+  HubOutcome Hub() {
+    return AtBoard(hub_, [&] { return RunHub(hub_.config, now_, NoWait); });
+  }
+  static TossOutcome Toss(const Board& board) {
+    return AtBoard(board, [&] { return TossTables(board.config, MidMarch2024(), NoWait); });
+  }
+  static std::optional<LeagueTable> Held(const Board& board) {
+    return AtBoard(board, [] { return ReadHeldTable(); });
+  }
+  static std::string In(const Board& board, const std::string& name) {
+    return board.root + "/" + name;
+  }
+  static std::string LastLogLine(const Board& board) {
+    const std::vector<std::string> lines = SplitLines(ReadTestFile(In(board, kLeagueLogFile)));
+    return lines.empty() ? "" : lines.back();
+  }
+  // One round: both members' scores to the hub, its tables back and taken in.
+  void Round() {
+    Carry(m1_, hub_);
+    Carry(m2_, hub_);
+    Hub();
+    Carry(hub_, m1_);
+    Carry(hub_, m2_);
+    Toss(m1_);
+    Toss(m2_);
+  }
+
+  ScopedWorkDir work_;
+  std::time_t now_ = MidMarch2024();
+  Board hub_;
+  Board m1_;
+  Board m2_;
+};
+
+TEST_F(LeagueExchange, ScoresGoToTheHubAndTheSameTableComesToEveryMember) {
+  WriteTestFile(In(m1_, "player.dat"), "the member's own file\r\n");
+  const SendOutcome sent = Send(m1_, {{"Ann", 1250, 3}, {"Bo", 40, 1}});
+  EXPECT_TRUE(sent.written);
+  EXPECT_EQ(sent.outbound, OutboundState::kAttached);
+  const std::string packet = FileNameFor(Address("21:1/101"), sent.sequence, kPacketExtension);
+  EXPECT_EQ(FilesIn(In(m1_, kOutFolder)), std::vector<std::string>{packet});
+  EXPECT_EQ(ReadTestFile(In(m1_, "outbound/00010064.flo")),
+            "^" + In(m1_, kOutFolder) + "/" + packet + "\n");
+  Send(m2_, {{"Cy", 600, 2}});
+
+  EXPECT_EQ(Carry(m1_, hub_), 1);
+  EXPECT_EQ(Carry(m2_, hub_), 1);
+  const HubOutcome hub = Hub();
+  EXPECT_EQ(hub.taken, 2);
+  EXPECT_EQ(hub.refused, 0);
+  EXPECT_EQ(hub.sent, 2);
+  EXPECT_EQ(FilesIn(hub_.config.inbound), std::vector<std::string>{});
+  EXPECT_EQ(Carry(hub_, m1_), 1);
+  EXPECT_EQ(Carry(hub_, m2_), 1);
+  EXPECT_EQ(Toss(m1_).taken, 1);
+  EXPECT_EQ(Toss(m2_).taken, 1);
+
+  const std::vector<TableEntry> standing = {{"Ann", "The Card Table", Address("21:1/101"), 1250, 3},
+                                            {"Cy", "Night Owl BBS", Address("21:1/102"), 600, 2},
+                                            {"Bo", "The Card Table", Address("21:1/101"), 40, 1}};
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    const std::optional<LeagueTable> table = Held(*board);
+    ASSERT_TRUE(table) << board->root;
+    EXPECT_EQ(table->entries, standing) << board->root;
+    EXPECT_EQ(table->month, (Month{2024, 3}));
+    EXPECT_EQ(table->recipient, board->config.address);
+  }
+  const std::string m1Table = ReadTestFile(In(m1_, kLeagueTableFile));
+  EXPECT_TRUE(FileTagVerifies(m1Table, Key(league_test::kKey101)));
+  EXPECT_FALSE(FileTagVerifies(m1Table, Key(league_test::kKey102))) << "each its own key";
+  EXPECT_EQ(ReadTestFile(In(m1_, "player.dat")), "the member's own file\r\n");
+  EXPECT_EQ(LastLogLine(m1_).substr(20), "took the league table of 03-2024 (sequence " +
+                                             std::to_string(Held(m1_)->sequence) + ", 3 players)");
+
+  // Nothing new: no new table goes out.
+  const HubOutcome again = Hub();
+  EXPECT_EQ(again.sent, 0);
+  EXPECT_EQ(FilesIn(In(hub_, kOutFolder)), std::vector<std::string>{});
+}
+
+TEST_F(LeagueExchange, ANewerPacketReplacesAnUnsentOneOnTheSameLine) {
+  const SendOutcome first = Send(m1_, {{"Ann", 10, 1}});
+  const SendOutcome second = Send(m1_, {{"Ann", 20, 1}});
+  EXPECT_GT(second.sequence, first.sequence);
+  const std::string newest = FileNameFor(Address("21:1/101"), second.sequence, kPacketExtension);
+  EXPECT_EQ(FilesIn(In(m1_, kOutFolder)), std::vector<std::string>{newest});
+  EXPECT_EQ(ReadTestFile(In(m1_, "outbound/00010064.flo")),
+            "^" + In(m1_, kOutFolder) + "/" + newest + "\n");
+  Round();
+  EXPECT_EQ(Held(m1_)->entries[0].score, 20);
+}
+
+TEST_F(LeagueExchange, ABusyMailerOnlyDelays) {
+  const std::string busy = In(m1_, "outbound/00010064.bsy");
+  WriteTestFile(busy, "1\n");
+  EXPECT_EQ(Send(m1_, {{"Ann", 10, 1}}).outbound, OutboundState::kBusy);
+  const SendOutcome later = Send(m1_, {{"Ann", 30, 2}});
+  EXPECT_FALSE(fs::exists(In(m1_, "outbound/00010064.flo")));
+  EXPECT_EQ(FilesIn(In(m1_, kOutFolder)).size(), 2U);
+  EXPECT_EQ(LastLogLine(m1_).substr(LastLogLine(m1_).find("; ")),
+            "; the mailer is busy with the node, attached later");
+  fs::remove(busy);
+  Toss(m1_);  // the next run of any kind attaches what waited, the newest only
+  const std::string newest = FileNameFor(Address("21:1/101"), later.sequence, kPacketExtension);
+  EXPECT_EQ(FilesIn(In(m1_, kOutFolder)), std::vector<std::string>{newest});
+  EXPECT_EQ(ReadTestFile(In(m1_, "outbound/00010064.flo")),
+            "^" + In(m1_, kOutFolder) + "/" + newest + "\n");
+
+  // The hub's table to a member in a session waits the same way.
+  Send(m2_, {{"Cy", 5, 1}});
+  Carry(m1_, hub_);
+  Carry(m2_, hub_);
+  const std::string m2Busy = In(hub_, "outbound/00010066.bsy");
+  WriteTestFile(m2Busy, "1\n");
+  const HubOutcome waiting = Hub();
+  EXPECT_EQ(waiting.sent, 2);
+  EXPECT_EQ(waiting.waiting, 1);
+  EXPECT_TRUE(fs::exists(In(hub_, "outbound/00010065.flo")));
+  EXPECT_FALSE(fs::exists(In(hub_, "outbound/00010066.flo")));
+  fs::remove(m2Busy);
+  EXPECT_EQ(Hub().waiting, 0);
+  Carry(hub_, m2_);
+  Toss(m2_);
+  EXPECT_EQ(Held(m2_)->entries.size(), 2U);
+}
+
+TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
+  Board playing = league_test::MakeBoard(
+      work_.path / "playing", league_test::HubConfigText((work_.path / "playing").string()) +
+                                  "member 21:1/100 " + league_test::KeyHex(0x60) + " The Hub\n");
+  AtBoard(playing, [&] { SendScores(playing.config, Scores({{"Hal", 70, 1}}), now_, NoWait); });
+  EXPECT_EQ(FilesIn(playing.config.inbound).size(), 1U);
+  const HubOutcome outcome = AtBoard(playing, [&] { return RunHub(playing.config, now_, NoWait); });
+  EXPECT_EQ(outcome.taken, 1);
+  EXPECT_EQ(outcome.sent, 2) << "no table to itself through the mailer";
+  EXPECT_EQ(AtBoard(playing, [] { return ReadHeldTable(); })->entries[0].board, "The Hub");
+}
+
+// A packet as a board would send it, tagged with `key`.
+std::string PacketText(const char* sender, const std::string& key, std::uint64_t sequence,
+                       const char* league = "Tandral Cup", Month month = {2024, 3}) {
+  return ScorePacketText({league, Address(sender), month, sequence, {{"Eve", 9999999, 31}}},
+                         Key(key));
+}
+
+TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
+  const SendOutcome genuine = Send(m1_, {{"Ann", 100, 1}});
+  const std::string genuineText =
+      ReadTestFile(In(m1_, kOutFolder) + "/" + FilesIn(In(m1_, kOutFolder))[0]);
+  Round();
+  const std::string held = ReadTestFile(In(hub_, "league/held/21-1-101-0.tsp"));
+  const std::string table = ReadTestFile(In(hub_, kLeagueTableFile));
+  const std::uint64_t next = genuine.sequence + 10;
+  const std::string good = PacketText("21:1/101", league_test::kKey101, next);
+  struct Case {
+    std::string text;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {PacketText("21:1/102", league_test::kKey101, next), "its tag does not verify"},
+      {PacketText("21:1/101", league_test::kLeagueKey, next), "its tag does not verify"},
+      {PacketText("21:1/109", league_test::kKey101, next), "from 21:1/109, which is not a member"},
+      {PacketText("21:1/101", league_test::kKey101, next, "Other Cup"), "of another league"},
+      {PacketText("21:1/101", league_test::kKey101, next, "Tandral Cup", {2024, 1}),
+       "of another month, 01-2024"},
+      {PacketText("21:1/101", league_test::kKey101, next, "Tandral Cup", {2025, 3}),
+       "of another month, 03-2025"},
+      {genuineText, "older than the packet held of 21:1/101 (sequence " +
+                        std::to_string(genuine.sequence) + ", held " +
+                        std::to_string(genuine.sequence) + ")"},
+      {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1),
+       "older than the packet held of 21:1/101"},
+      {good.substr(0, good.size() - 30), "truncated: it does not end with a line"},
+      {good.substr(0, good.find("Eve")), "truncated: "},
+      {std::string(kMaxPacketBytes + 1, 'x'), "too big"},
+      {"TANDRAL-TABLE 1\r\n" + good.substr(good.find("\r\n") + 2), "malformed: its first line"},
+  };
+  size_t aside = FilesIn(In(hub_, kBadFolder)).size();
+  for (const auto& c : cases) {
+    WriteTestFile(In(hub_, "inbound/zzzz0001.tsp"), c.text);
+    const HubOutcome outcome = Hub();
+    EXPECT_EQ(outcome.refused, 1) << c.why;
+    EXPECT_EQ(outcome.taken, 0) << c.why;
+    EXPECT_EQ(outcome.sent, 0) << c.why;
+    EXPECT_EQ(FilesIn(hub_.config.inbound), std::vector<std::string>{}) << c.why;
+    EXPECT_EQ(FilesIn(In(hub_, kBadFolder)).size(), ++aside) << c.why;
+    const std::string said = LastLogLine(hub_).substr(20);
+    EXPECT_EQ(said.rfind("refused zzzz0001.tsp: " + c.why, 0), 0U) << said;
+    EXPECT_EQ(ReadTestFile(In(hub_, "league/held/21-1-101-0.tsp")), held) << c.why;
+    EXPECT_EQ(ReadTestFile(In(hub_, kLeagueTableFile)), table) << c.why;
+  }
+  WriteTestFile(In(hub_, "inbound/zzzz0001.tsp"), good);
+  EXPECT_EQ(Hub().taken, 1) << "the good one after all";
+}
+
+TEST_F(LeagueExchange, TwoPacketsOfOneBoardThatCameTogetherAreTakenInTurn) {
+  Send(m1_, {{"Ann", 1, 1}});
+  Carry(m1_, hub_);
+  const SendOutcome second = Send(m1_, {{"Ann", 2, 1}});
+  Carry(m1_, hub_);
+  // Names that sort the newer one first.
+  const std::vector<std::string> arrived = FilesIn(hub_.config.inbound);
+  ASSERT_EQ(arrived.size(), 2U);
+  fs::rename(In(hub_, "inbound/" + arrived[0]), In(hub_, "inbound/zzzz0000.tsp"));
+  fs::rename(In(hub_, "inbound/" + arrived[1]), In(hub_, "inbound/aaaa0000.tsp"));
+  const HubOutcome outcome = Hub();
+  EXPECT_EQ(outcome.taken, 2);
+  EXPECT_EQ(outcome.refused, 0);
+  EXPECT_EQ(AtBoard(hub_, [] { return ReadHeldTable(); })->entries[0].score, 2);
+  EXPECT_EQ(second.sequence, AtBoard(hub_, [] {
+              return ReadScorePacket(ReadTestFile("league/held/21-1-101-0.tsp")).sequence;
+            }));
+}
+
+TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
+  Send(m1_, {{"Ann", 100, 1}});
+  Round();
+  const std::string held = ReadTestFile(In(m1_, kLeagueTableFile));
+  const LeagueTable base = *Held(m1_);
+  const auto tableText = [&](const char* hub, const char* recipient, const std::string& key,
+                             std::uint64_t sequence, const char* league = "Tandral Cup",
+                             Month month = {2024, 3}) {
+    LeagueTable table = base;
+    table.hub = Address(hub);
+    table.recipient = Address(recipient);
+    table.sequence = sequence;
+    table.league = league;
+    table.month = month;
+    table.entries[0].score = 7;
+    return LeagueTableText(table, Key(key));
+  };
+  const std::uint64_t next = base.sequence + 5;
+  const std::string good = tableText("21:1/100", "21:1/101", league_test::kKey101, next);
+  struct Case {
+    std::string text;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {tableText("21:1/105", "21:1/101", league_test::kKey101, next), "not from the hub 21:1/100"},
+      {tableText("21:1/100", "21:1/102", league_test::kKey102, next), "meant for 21:1/102"},
+      {tableText("21:1/100", "21:1/101", league_test::kKey102, next), "its tag does not verify"},
+      {tableText("21:1/100", "21:1/101", league_test::kLeagueKey, next), "its tag does not verify"},
+      {tableText("21:1/100", "21:1/101", league_test::kKey101, next, "Other Cup"),
+       "of another league"},
+      {tableText("21:1/100", "21:1/101", league_test::kKey101, next, "Tandral Cup", {2023, 3}),
+       "of another month, 03-2023"},
+      {held, "older than the table held (sequence " + std::to_string(base.sequence) + ", held " +
+                 std::to_string(base.sequence) + ")"},
+      {good.substr(0, good.size() - 1), "truncated"},
+      {std::string(kMaxTableBytes + 1, 'x'), "too big"},
+  };
+  for (const auto& c : cases) {
+    WriteTestFile(In(m1_, "inbound/jy5o0001.ttb"), c.text);
+    const TossOutcome outcome = Toss(m1_);
+    EXPECT_EQ(outcome.refused, 1) << c.why;
+    EXPECT_EQ(outcome.taken, 0) << c.why;
+    EXPECT_EQ(FilesIn(m1_.config.inbound), std::vector<std::string>{}) << c.why;
+    const std::string said = LastLogLine(m1_).substr(20);
+    EXPECT_EQ(said.rfind("refused jy5o0001.ttb: " + c.why, 0), 0U) << said;
+    EXPECT_EQ(ReadTestFile(In(m1_, kLeagueTableFile)), held) << c.why;
+  }
+
+  // Of two good tables the newer is taken, whatever their names.
+  WriteTestFile(In(m1_, "inbound/aaaa0001.ttb"),
+                tableText("21:1/100", "21:1/101", league_test::kKey101, next + 1));
+  WriteTestFile(In(m1_, "inbound/bbbb0001.ttb"), good);
+  const TossOutcome outcome = Toss(m1_);
+  EXPECT_EQ(outcome.taken, 1);
+  EXPECT_EQ(outcome.superseded, 1);
+  EXPECT_EQ(Held(m1_)->sequence, next + 1);
+  EXPECT_EQ(FilesIn(m1_.config.inbound), std::vector<std::string>{});
+}
+
+TEST_F(LeagueExchange, ANewMonthsPacketStartsTheNewMonthsTable) {
+  Send(m1_, {{"Ann", 100, 5}});
+  Send(m2_, {{"Cy", 90, 5}});
+  Round();
+  AtBoard(m1_, [&] {
+    return SendScores(m1_.config, Scores({{"Ann", 10, 1}}, {2024, 4}), now_, NoWait);
+  });
+  Round();
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    EXPECT_EQ(Held(*board)->month, (Month{2024, 4}));
+    EXPECT_EQ(Held(*board)->entries,
+              (std::vector<TableEntry>{{"Ann", "The Card Table", Address("21:1/101"), 10, 1}}));
+  }
+}
+
+TEST(LeagueBoardScores, ThePlayerFileRead) {
+  const BoardScores scores = BoardScoresOf(
+      "03-02-2024\r\n 3 \r\n\"Bo\",\"03-02-2024\",40,1\r\n\"Ann \x1b[5m\",\"03-05-2024\",1250,3\r\n"
+      "\"Cy, Jr.\",\"03-04-2024\",40,2\r\n");
+  EXPECT_EQ(scores.month, (Month{2024, 3}));
+  EXPECT_EQ(scores.players,
+            (std::vector<PlayerScore>{{"Ann  [5m", 1250, 3}, {"Bo", 40, 1}, {"Cy, Jr.", 40, 2}}));
+
+  const BoardScores fresh = BoardScoresOf("00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n");
+  EXPECT_FALSE(fresh.month);
+  EXPECT_TRUE(fresh.players.empty());
+
+  std::string many = "03-02-2024\r\n 1200 \r\n";
+  for (int i = 0; i < 1200; ++i) {
+    many += ListLine().Text("P" + std::to_string(i)).Text("03-02-2024").Number(i).Number(1).Line();
+    many += "\r\n";
+  }
+  const BoardScores best = BoardScoresOf(many);
+  ASSERT_EQ(best.players.size(), kMaxPacketPlayers);
+  EXPECT_EQ(best.players.front().name, "P1199");
+  EXPECT_EQ(best.players.back().name, "P200");
+
+  for (const char* damaged :
+       {"03-02-2024\r\n 3 \r\n\"Bo\",\"03-02-2024\",40,1\r\n", "03-02-2024\r\n 99999999999 \r\n",
+        "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",-4,1\r\n",
+        "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",4.5,1\r\n",
+        "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",4,32\r\n", ""}) {
+    EXPECT_THROW(BoardScoresOf(damaged), LeagueFailure) << damaged;
+  }
+}
+
+}  // namespace
