@@ -144,9 +144,12 @@ std::string Door32LinkOfConfiguration(const std::string& configPath,
   const std::string drop = ExpandDropFilePath(TrimBlanks(configLines[0]), environment);
   const DropFormat* format = FormatOfName(drop);
   if (format == nullptr || format->kind != dropkind::kDoor32Sys) return "";
-  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(drop));
-  if (!content) return "";
-  std::vector<std::string> lines = SplitLines(*content);
+  std::vector<std::string> lines;
+  try {
+    lines = SplitDropText(ReadDropFileBytes(FindFileAnyCase(drop), 0)).lines;
+  } catch (const DoorError&) {
+    return "";
+  }
   lines.resize(std::max<size_t>(lines.size(), 4));
   return Door32LinkName(lines[1], lines[3]);
 }

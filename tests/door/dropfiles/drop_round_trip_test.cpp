@@ -207,6 +207,20 @@ TEST_F(RoundTripTest, FieldsTheDoorNeverTouchedGoBackAsTheBoardWroteThem) {
   }
 }
 
+// A reader keeps at most 255 characters of a line; the write-back puts the whole line back.
+TEST_F(RoundTripTest, AVeryLongLineIsKeptShortAndGoesBackWhole) {
+  std::vector<std::string> lines = Lines(Fixture("DOOR.SYS"));
+  lines[9] = std::string(5000, 'n');
+  lines[32] = "/bbs/" + std::string(300, 'd');
+  WriteFile(Path("DOOR.SYS"), Join(lines));
+  Read(FormatNamed("DOOR.SYS"), Path("DOOR.SYS"));
+  EXPECT_EQ(Caller().fullName, std::string(255, 'n'));
+  EXPECT_EQ(Caller().mainDir.size(), 255u);
+  WriteUnchanged(FormatNamed("DOOR.SYS"));
+  EXPECT_EQ(Lines(ReadFile(Path("DOOR.SYS")))[9], lines[9]);
+  EXPECT_EQ(Lines(ReadFile(Path("DOOR.SYS")))[32], lines[32]);
+}
+
 // PCBoard's records: a text field the door did not change keeps the board's bytes.
 TEST_F(RoundTripTest, PcboardFieldsTheDoorNeverTouchedKeepTheirBytes) {
   const Format& pcboard = FormatNamed("PCBOARD.SYS");
