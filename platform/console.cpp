@@ -14,22 +14,6 @@ std::string Csi(int a, int b, char final) {
   return "\x1b[" + std::to_string(a) + ";" + std::to_string(b) + final;
 }
 
-// What a terminal without UTF-8 shows for a code that would otherwise act as a control.
-char PlainStandIn(unsigned char ch) {
-  switch (ch) {
-    case 24:
-      return '^';
-    case 25:
-      return 'v';
-    case 26:
-      return '>';
-    case 27:
-      return '<';
-    default:
-      return (ch < 32 || ch == 127) ? '*' : static_cast<char>(ch);
-  }
-}
-
 }  // namespace
 
 std::string AnsiAttribute(unsigned char attr) {
@@ -61,7 +45,7 @@ void LocalConsole::WriteGlyphs(std::string_view bytes) {
     if (Utf8()) {
       shown += Cp437Glyph(ch);
     } else {
-      shown += PlainStandIn(ch);
+      shown += Cp437StandIn(ch);
     }
   }
   Emit(shown);

@@ -48,6 +48,37 @@ bool IsTextControl(unsigned char ch) {
   return ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a' || ch == '\t';
 }
 
+bool IsLowGlyph(unsigned char ch) {
+  return ((ch >= 1 && ch < 32) || ch == 127) && !IsTextControl(ch) && ch != '\f' && ch != kEsc;
+}
+
+char Cp437StandIn(unsigned char ch) {
+  switch (ch) {
+    case 3:
+      return 'H';
+    case 4:
+      return 'D';
+    case 5:
+      return 'C';
+    case 6:
+      return 'S';
+    case 16:
+    case 26:
+      return '>';
+    case 17:
+    case 27:
+      return '<';
+    case 24:
+    case 30:
+      return '^';
+    case 25:
+    case 31:
+      return 'v';
+    default:
+      return (ch < 32 || ch == 127) ? '*' : static_cast<char>(ch);
+  }
+}
+
 std::string Cp437ToUtf8::Convert(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -56,26 +87,13 @@ std::string Cp437ToUtf8::Convert(std::string_view bytes) {
 }
 
 void Cp437ToUtf8::Step(unsigned char byte, std::string& out) {
-  switch (state_) {
-    case State::Escape:
-      out += static_cast<char>(byte);
-      state_ = byte == '[' ? State::Csi : State::Text;
-      return;
-    case State::Csi:
-      if (byte >= 0x20 && byte <= 0x7E) {
-        out += static_cast<char>(byte);
-        if (byte >= 0x40) state_ = State::Text;
-        return;
-      }
-      state_ = State::Text;  // a stray byte ends the sequence and counts as text
-      break;
-    case State::Text:
-      break;
-  }
-  if (byte == kEsc) {
-    out += static_cast<char>(byte);
-    state_ = State::Escape;
-  } else if (IsTextControl(byte)) {
+  const EscapeRead read = scanner_.Read(byte).read;
+  // The byte that ends a lone Esc may be any code; from 128 on it can only go as its glyph,
+  // or the terminal would get a broken UTF-8 character.
+  const bool raw = read == EscapeRead::kText
+                       ? IsTextControl(byte) || (!lowGlyphs_ && IsLowGlyph(byte))
+                       : byte < 0x80;
+  if (raw) {
     out += static_cast<char>(byte);
   } else if (byte != 0) {
     out += kCp437[byte];

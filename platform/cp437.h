@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/escape_scanner.h"
+
 // One code as its glyph in UTF-8, the low codes 1-31 (the card suits, the arrows) and 127 as
 // glyphs too; NUL is a blank.
 std::string_view Cp437Glyph(unsigned char ch);
@@ -15,14 +17,27 @@ int Cp437Code(std::string_view utf8);
 // CR, LF, BS, BEL and TAB: the codes that act as controls in the door's text.
 bool IsTextControl(unsigned char ch);
 
+// A low code (1-31, 127) that shows as a glyph where the door means it so: not a text control,
+// the form feed or Esc.
+bool IsLowGlyph(unsigned char ch);
+
+// A plain ASCII character that reads well in the cell of a low code for a terminal or a path
+// that cannot show the glyph: the suit's letter (H D C S), an arrow's likeness (^ v > <), "*"
+// for the rest. Every other code is itself.
+char Cp437StandIn(unsigned char ch);
+
 // CP437 to UTF-8 for a terminal. Escape sequences and the text controls pass unchanged; every
 // other code (the card suits 3-6, the arrows 24-27 when written as glyphs, the box characters)
-// becomes its glyph. NUL is dropped. A sequence may be split between two conversions.
+// becomes its glyph, even the one that ends a stray Esc, so that what comes out is always valid
+// UTF-8. NUL is dropped. A sequence may be split between two conversions. Without
+// `lowGlyphs` the low codes go as they are, for a path that shows those bytes as glyphs itself.
 class Cp437ToUtf8 {
  public:
+  explicit Cp437ToUtf8(bool lowGlyphs = true) : lowGlyphs_(lowGlyphs) {}
   std::string Convert(std::string_view bytes);
 
  private:
   void Step(unsigned char byte, std::string& out);
-  enum class State { Text, Escape, Csi } state_ = State::Text;
+  bool lowGlyphs_;
+  EscapeScanner scanner_;
 };

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr unsigned char kEscByte = 27;
-constexpr size_t kLongestSequence = 16;
+constexpr size_t kLongestSequence = 40;  // held to give back unfinished; the rest is noise
 
 struct KeySequence {
   std::string_view bytes;  // what follows the Esc
   int code;
+  bool keyboardOnly = false;
 };
 
 // Every sequence the decoder knows. A CSI sequence (ESC [ ...) is looked up as "[" and its final
@@ -37,13 +37,15 @@ constexpr auto kSequences = std::to_array<KeySequence>({
     {"[15~", key::kF5}, {"[17~", key::kF6}, {"[18~", key::kF7},  {"[19~", key::kF8},
     {"[20~", key::kF9}, {"[21~", key::kF10},
     // Alt and a letter: Esc, then the letter in either case.
-    {"x", key::kAltX},  {"X", key::kAltX},  {"n", key::kAltN},   {"N", key::kAltN},
+    {"x", key::kAltX, true}, {"X", key::kAltX, true}, {"n", key::kAltN, true},
+    {"N", key::kAltN, true},
 });
 // clang-format on
 
-// The code of a sequence; -1 when the table does not hold it.
-int SequenceKey(std::string_view bytes) {
+// The code of a sequence; -1 when the table does not hold it for that source.
+int SequenceKey(std::string_view bytes, KeySource source) {
   for (const KeySequence& sequence : kSequences) {
+    if (sequence.keyboardOnly && source != KeySource::kKeyboard) continue;
     if (sequence.bytes == bytes) return sequence.code;
   }
   return -1;
@@ -56,68 +58,68 @@ void KeyDecoder::Feed(std::string_view bytes) {
 }
 
 void KeyDecoder::Feed(unsigned char byte) {
-  if (pending_.empty()) {
-    Restart(byte);
-    return;
-  }
-  const char ch = static_cast<char>(byte);
-  if (pending_.size() == 1) {  // after a lone Esc
-    if (ch == '[' || ch == 'O') {
-      pending_ += ch;
+  const EscapeScanner::Step step = scanner_.Read(byte);
+  if (step.broke) Unfinished();
+  switch (step.read) {
+    case EscapeRead::kText:
+      Key(byte);
       return;
-    }
-    pending_.clear();
-    const int code = SequenceKey(std::string_view(&ch, 1));
+    case EscapeRead::kBegin:
+      pending_.assign(1, static_cast<char>(byte));
+      return;
+    case EscapeRead::kInside:
+      if (pending_.size() < kLongestSequence) pending_ += static_cast<char>(byte);
+      return;
+    case EscapeRead::kEnd:
+      pending_.clear();
+      Finish();
+      return;
+  }
+}
+
+// A CSI ending in "~" is looked up by its first parameter, any other sequence by its final byte.
+void KeyDecoder::Finish() {
+  const std::string_view introducer = scanner_.Introducer();
+  const char final = static_cast<char>(scanner_.Final());
+  if (introducer.empty()) {
+    const int code = SequenceKey(std::string_view(&final, 1), source_);
     if (code >= 0) {
       keys_.push_back(code);
       return;
     }
     keys_.push_back(key::kEsc);  // an Esc that began nothing, then the key after it
-    Restart(byte);
+    Key(scanner_.Final());
     return;
   }
-  if (byte < 0x20 || byte > 0x7E) {  // not part of any sequence: drop what was held
-    pending_.clear();
-    Restart(byte);
-    return;
+  std::string name(introducer);
+  if (introducer == "[" && final == '~') {
+    const std::string_view parameters = scanner_.Parameters();
+    name += parameters.substr(0, parameters.find(';'));
   }
-  // ESC O and ESC [ [ take one more byte and end.
-  if (pending_[1] == 'O' || pending_ == "\x1b[[") {
-    pending_ += ch;
-    Finish(pending_.substr(1));
-    return;
-  }
-  if (pending_ == "\x1b[" && ch == '[') {
-    pending_ += ch;
-    return;
-  }
-  if (byte >= 0x40) {
-    const std::string params = pending_.substr(2);
-    Finish(ch == '~' ? "[" + params.substr(0, params.find(';')) + "~" : "[" + std::string(1, ch));
-    return;
-  }
-  if (pending_.size() < kLongestSequence) pending_ += ch;
-}
-
-void KeyDecoder::Finish(const std::string& sequence) {
-  pending_.clear();
-  const int code = SequenceKey(sequence);
+  name += final;
+  const int code = SequenceKey(name, source_);
   if (code >= 0) keys_.push_back(code);
 }
 
-void KeyDecoder::Restart(unsigned char byte) {
-  if (byte == kEscByte) {
-    pending_.assign(1, static_cast<char>(byte));
-  } else if (byte == 127) {
-    keys_.push_back(8);  // a terminal's backspace key
-  } else {
-    keys_.push_back(byte);
+// A sequence that ended unfinished: a lone Esc is the Esc key. What followed it is dropped on
+// the keyboard and a caller's keys as they came.
+void KeyDecoder::Unfinished() {
+  if (source_ == KeySource::kCaller && !pending_.empty()) {
+    keys_.push_back(key::kEsc);
+    for (const char c : std::string_view(pending_).substr(1)) Key(static_cast<unsigned char>(c));
+  } else if (pending_.size() == 1) {
+    keys_.push_back(key::kEsc);
   }
+  pending_.clear();
+}
+
+void KeyDecoder::Key(unsigned char byte) {
+  keys_.push_back(byte == 127 ? 8 : byte);  // 127: a terminal's backspace key
 }
 
 void KeyDecoder::NoMoreBytes() {
-  if (pending_.size() == 1) keys_.push_back(key::kEsc);
-  pending_.clear();
+  if (scanner_.InSequence()) Unfinished();
+  scanner_.Reset();
 }
 
 int KeyDecoder::NextKey() {

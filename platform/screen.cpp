@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr unsigned char kEsc = 27;
-constexpr size_t kMaxParams = 32;  // longer sequences are garbage; keep only their start
-
 // ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white) to PC colours; the
 // table is its own inverse.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -52,39 +49,17 @@ void ScreenCopy::Feed(std::string_view bytes) {
 }
 
 void ScreenCopy::Step(unsigned char byte) {
-  switch (state_) {
-    case State::Escape:
-      if (byte == '[') {
-        state_ = State::Csi;
-        params_.clear();
-        return;
-      }
-      state_ = State::Text;
-      if (byte == '7') {
-        savedRow_ = row_;
-        savedColumn_ = column_;
-      } else if (byte == '8') {
-        MoveCursor(savedRow_, savedColumn_);
-      }
+  switch (scanner_.Read(byte).read) {
+    case EscapeRead::kBegin:
+    case EscapeRead::kInside:
       return;
-    case State::Csi:
-      if (byte >= 0x20 && byte <= 0x3F) {
-        if (params_.size() < kMaxParams) params_ += static_cast<char>(byte);
-        return;
-      }
-      state_ = State::Text;
-      if (byte >= 0x40 && byte <= 0x7E) {
-        RunSequence(static_cast<char>(byte), params_);
-        return;
-      }
-      break;  // a stray byte ends the sequence and counts as text
-    case State::Text:
+    case EscapeRead::kEnd:
+      EndSequence();
+      return;
+    case EscapeRead::kText:
       break;
   }
   switch (byte) {
-    case kEsc:
-      state_ = State::Escape;
-      return;
     case 0:
       return;
     case '\r':
@@ -193,6 +168,21 @@ void ScreenCopy::Clear(int fromRow, int toRow) {
   for (int row = std::max(1, fromRow); row <= std::min(kScreenRows, toRow); ++row) {
     BlankCells(row, 1, kScreenColumns);
   }
+}
+
+// Esc 7 and Esc 8 save and restore the cursor; any other Esc and one byte changes nothing.
+void ScreenCopy::EndSequence() {
+  const char final = static_cast<char>(scanner_.Final());
+  if (scanner_.Introducer().empty()) {
+    if (final == '7') {
+      savedRow_ = row_;
+      savedColumn_ = column_;
+    } else if (final == '8') {
+      MoveCursor(savedRow_, savedColumn_);
+    }
+    return;
+  }
+  RunSequence(final, scanner_.Parameters());
 }
 
 void ScreenCopy::RunSequence(char final, std::string_view params) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/escape_scanner.h"
+
 // One cell of the PC text screen: character code and attribute (bits 0-3 foreground, 4-6
 // background, 7 blink).
 struct Cell {
@@ -54,6 +56,7 @@ class ScreenCopy {
   void LineFeed();
   void ScrollUp();
   void BlankCells(int row, int from, int to);
+  void EndSequence();
   void RunSequence(char final, std::string_view params);
   void ApplySgr(std::string_view params);
   void UpdateAttribute();
@@ -71,6 +74,5 @@ class ScreenCopy {
   bool blink_ = false;
   int fg_ = 7;
   int bg_ = 0;
-  enum class State { Text, Escape, Csi } state_ = State::Text;
-  std::string params_;
+  EscapeScanner scanner_;
 };

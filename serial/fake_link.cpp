@@ -3,6 +3,7 @@
 #include "serial/fake_link.h"
 
 #include <algorithm>
+#include <cmath>
 
 FakeLink::FakeLink(std::shared_ptr<FakeLinkState> state, FakeMachine& machine)
     : state_(std::move(state)), machine_(machine) {}
@@ -55,6 +56,8 @@ ScopedFakeLink::~ScopedFakeLink() {
 
 void ScopedFakeLink::Type(std::string_view bytes, double at) {
   if (at < 0) at = machine_.Clock();
+  // At the fake clock's own resolution, so that bytes are due exactly when their wake is.
+  at = static_cast<double>(std::llround(at * 1e6)) / 1e6;
   // Later arrivals stay behind earlier ones whatever order the script gives them in.
   auto& incoming = state->incoming;
   auto place = std::upper_bound(incoming.begin(), incoming.end(), at,

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "serial/stand_ins.h"
 #include "serial/utf8_terminal.h"
 
 namespace {
@@ -16,8 +17,9 @@ struct Kit {
   std::string linkName;
   std::function<void()> handler;
   bool eventArmed = false;
-  bool utf8 = false;
+  LinkCharset charset;
   Utf8Terminal terminal;
+  StandIns standIns;
   int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
 };
 
@@ -32,6 +34,15 @@ bool TypedWaiting(Kit& kit) {
     kit.typed = kit.terminal.Incoming(static_cast<unsigned char>(kit.link->ReadByte()));
   }
   return kit.typed >= 0;
+}
+
+// The door's bytes in the form the caller's path carries to the screen.
+bool WriteForTheScreen(Kit& kit, std::string_view bytes) {
+  if (kit.charset == LinkCharset{}) return kit.link->Write(bytes);
+  std::string out(bytes);
+  if (kit.charset.lowCodes == LowCodes::kStandIns) out = kit.standIns.Outgoing(out);
+  if (kit.charset.utf8) out = kit.terminal.Outgoing(out);
+  return kit.link->Write(out);
 }
 
 bool CarrierGone(SerialLink& link) {
@@ -81,7 +92,7 @@ void SerialFlushInput() {
 int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
-  if (kit.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
+  if (kit.charset.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
   if (CarrierGone(*kit.link)) RaiseCarrierEvent();
   return 0;
 }
@@ -89,7 +100,7 @@ int SerialByteWaiting() {
 int SerialReadByte() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
-  if (kit.utf8) {
+  if (kit.charset.utf8) {
     if (!TypedWaiting(kit)) return 0;
     const int code = kit.typed;
     kit.typed = -1;
@@ -108,9 +119,7 @@ void SerialWriteString(std::string_view bytes) {
     RaiseCarrierEvent();
     return;
   }
-  const bool delivered =
-      kit.utf8 ? kit.link->Write(kit.terminal.Outgoing(bytes)) : kit.link->Write(bytes);
-  if (!delivered) RaiseCarrierEvent();
+  if (!WriteForTheScreen(kit, bytes)) RaiseCarrierEvent();
 }
 
 int SerialCarrierLost() {
@@ -140,11 +149,20 @@ void SerialSetLinkOpener(SerialLinkOpener opener) {
   TheKit().opener = std::move(opener);
 }
 
-void SerialSetUtf8(bool on) {
+void SerialSetCharset(LinkCharset charset) {
   Kit& kit = TheKit();
-  kit.utf8 = on;
-  kit.terminal = Utf8Terminal{};
+  kit.charset = charset;
+  kit.terminal = Utf8Terminal(charset.lowCodes != LowCodes::kBytes);
+  kit.standIns = StandIns{};
   kit.typed = -1;
+}
+
+LinkCharset SerialCharset() {
+  return TheKit().charset;
+}
+
+void SerialSetUtf8(bool on) {
+  SerialSetCharset({on, LowCodes::kGlyphs});
 }
 
 void SerialSetLinkName(std::string name) {

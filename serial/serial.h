@@ -27,10 +27,27 @@ bool SerialLinkOpen();    // a link is open
 void SerialSetCarrierHandler(std::function<void()> handler);
 void SerialCarrierEvent(bool on);
 
-// Whether the caller's terminal speaks UTF-8 (otherwise CP437, the door's own bytes). With
-// UTF-8 every byte written goes out as its CP437 character in UTF-8, escape sequences and the
-// controls unchanged, and what the caller types in UTF-8 is read as its CP437 code (a character
-// CP437 lacks is not read at all). Lasts across closes and reopens of the port.
+// How the low codes that the door means as glyphs (the suits, the arrows) reach the caller.
+enum class LowCodes {
+  kGlyphs,    // as glyphs: the bytes on a CP437 path, the UTF-8 characters on a UTF-8 one
+  kBytes,     // as the bytes even on a UTF-8 path, which shows them as glyphs itself
+  kStandIns,  // the path drops them: a plain stand-in (the suit's letter, an arrow) in each cell
+};
+
+// What the caller's path carries to the screen. With `utf8` every byte written goes out as its
+// CP437 character in UTF-8, escape sequences and the controls unchanged, and what the caller types
+// in UTF-8 is read as its CP437 code (a character CP437 lacks is not read at all); otherwise the
+// door's own bytes go out. The default is plain CP437.
+struct LinkCharset {
+  bool utf8 = false;
+  LowCodes lowCodes = LowCodes::kGlyphs;
+  bool operator==(const LinkCharset&) const = default;
+};
+
+// The caller's path; lasts across closes and reopens of the port.
+void SerialSetCharset(LinkCharset charset);
+LinkCharset SerialCharset();
+// A UTF-8 terminal that shows every glyph, or CP437.
 void SerialSetUtf8(bool on);
 
 // The descriptor a waiting door polls for caller input, -1 when none.

@@ -9,9 +9,14 @@
 
 class Utf8Terminal {
  public:
-  // Every code as its glyph, the low ones (suits, arrows) included. Escape sequences and the
-  // controls the door means as controls (CR, LF, BS, BEL, ESC, and the form feed that clears a
-  // caller without ANSI) pass unchanged; NUL, a terminal's filler, is dropped.
+  // Without `lowGlyphs` the low codes (suits, arrows) go as their bytes, for a path that shows
+  // them so (a board that decodes UTF-8 for a CP437 terminal).
+  explicit Utf8Terminal(bool lowGlyphs = true) : out_(lowGlyphs) {}
+
+  // Every code as its glyph, the low ones (suits, arrows) included unless they go as bytes.
+  // Escape sequences and the controls the door means as controls (CR, LF, BS, BEL, ESC, and the
+  // form feed that clears a caller without ANSI) pass unchanged; NUL, a terminal's filler, is
+  // dropped.
   std::string Outgoing(std::string_view cp437);
   // One byte from the caller: the CP437 code of the character it completes, or -1 while a
   // character is incomplete, for a malformed one, and for one CP437 lacks. A character whose

@@ -4,4 +4,4 @@
 # ({dropFileDir}). Needs bash for /dev/tcp.
 cd "$(dirname "$0")" || exit 1
 exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
-PCBDIR=$2 HINJO_PORT=fd:3 exec ./tandral tandral.cfg
+PCBDIR=$2 HINJO_PORT=fd:3 exec ./tandral tandral.cfg --charset=auto

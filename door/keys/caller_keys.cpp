@@ -55,11 +55,7 @@ int ReadCallerKey() {
       if (key != 0) return key;
     }
     if (SerialByteWaiting() != 0) {
-      const int byte = SerialReadByte();
-      // Only an Esc starts a sequence; other bytes are the caller's as they came (127 too,
-      // which the local keyboard reads as a backspace).
-      if (!decoder.Incomplete() && byte != kEsc) return byte;
-      decoder.Feed(static_cast<unsigned char>(byte));
+      decoder.Feed(static_cast<unsigned char>(SerialReadByte()));
       continue;
     }
     if (!decoder.Incomplete()) return 0;

@@ -1,12 +1,14 @@
 // File display paged by 21 lines or sent whole when it animates, a picture found in the door's
-// directory or else the installed ones, and the ANSI probe of the caller's terminal.
+// directory or else the installed ones, and the terminal detection: ANSI, and for `auto` what
+// of the door's CP437 reaches the caller's screen.
 
 #include "door/screen/file_display.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <array>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "door/visit/clock.h"
 #include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
+#include "platform/escape_scanner.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
@@ -29,7 +32,6 @@ namespace {
 
 constexpr int kLinesPerPage = 21;
 constexpr int kAnswerWaitMs = 2000;
-constexpr int kAnswerStepMs = 10;
 const char* const kEsc = "\x1b";
 
 // Lines end at CR LF only: a lone LF or CR inside a picture line is sent as it stands.
@@ -83,35 +85,73 @@ void SendPaged(const std::vector<std::string>& lines) {
   }
 }
 
-// The column of a cursor-position answer (ESC [ row ; column R) that arrives within the
-// detection's two seconds; 0 without one.
-int AnsweredColumn() {
-  std::string answer;
-  for (int waited = 0; waited <= kAnswerWaitMs; waited += kAnswerStepMs) {
-    while (SerialByteWaiting() != 0) {
-      answer += static_cast<char>(SerialReadByte());
-      if (answer.back() != 'R') continue;
-      const size_t semicolon = answer.rfind(';');
-      const size_t start = answer.rfind(std::string(kEsc) + "[");
-      if (start == std::string::npos || semicolon == std::string::npos || semicolon < start) {
-        continue;
-      }
-      return std::atoi(answer.c_str() + semicolon + 1);
-    }
-    TheMachine().Sleep(kAnswerStepMs);
-  }
-  return 0;
+// The caller's answers to cursor-position requests (Esc [ row ; column R) read for up to `ms`,
+// the wait ending as soon as `wanted` whole ones have come: their columns in order, and whether
+// any answer began (an Esc "[" came).
+struct Answers {
+  bool begun = false;
+  std::vector<int> columns;
+};
+
+int AnswerColumn(std::string_view parameters) {
+  const size_t semicolon = parameters.find(';');
+  int column = 0;
+  if (semicolon == std::string_view::npos) return column;
+  const std::string_view digits = parameters.substr(semicolon + 1);
+  std::from_chars(digits.data(), digits.data() + digits.size(), column);
+  return column;
 }
 
-// A terminal that speaks UTF-8 shows the two bytes of "é" as one character, a CP437 terminal
-// as two (├⌐): the column it reports after them tells which. The cells are blanked again.
-bool SpeaksUtf8() {
+Answers ReadAnswers(int ms, size_t wanted) {
+  EscapeScanner scanner;
+  Answers answers;
+  WaitUntil(ms, SerialPollDescriptor(), [&] {
+    while (answers.columns.size() < wanted && SerialByteWaiting() != 0) {
+      const auto byte = static_cast<unsigned char>(SerialReadByte());
+      const EscapeRead read = scanner.Read(byte).read;
+      if (read == EscapeRead::kInside && byte == '[') answers.begun = true;
+      if (read == EscapeRead::kEnd && scanner.Introducer() == "[" && scanner.Final() == 'R') {
+        answers.columns.push_back(AnswerColumn(scanner.Parameters()));
+      }
+    }
+    return answers.columns.size() >= wanted;
+  });
+  return answers;
+}
+
+// Each test is written from column 1 and followed by a cursor-position request: "é" in UTF-8
+// (one cell where UTF-8 reaches the screen, two where CP437 does), the heart as its low code
+// (a cell where the path shows it, none where it is taken for a control), and U+4E00 in UTF-8
+// (two cells on a UTF-8 terminal, one where it comes out as "?").
+constexpr std::array<std::string_view, 3> kProbes = {"\xc3\xa9", "\x03", "\xe4\xb8\x80"};
+
+// What reaches the caller's screen, by the column after each test; what is not understood is
+// CP437, the door's own bytes.
+LinkCharset PathOfColumns(const std::vector<int>& columns) {
+  const auto after = [&columns](size_t probe) {
+    return probe < columns.size() ? columns[probe] : 0;
+  };
+  const bool lowShown = after(1) == 2;
+  const bool lowDropped = after(1) == 1;
+  if (after(0) == 2) {
+    if (lowShown) return {true, LowCodes::kBytes};  // a board decodes UTF-8 for a CP437 screen
+    if (lowDropped && after(2) == 2) return {true, LowCodes::kStandIns};  // the suits become "?"
+    return {true, LowCodes::kGlyphs};
+  }
+  if (after(0) == 3 && lowDropped) return {false, LowCodes::kStandIns};
+  return {};
+}
+
+// Asked of a terminal that answers: all tests go out in one write and are blanked at once, so
+// one round trip tells.
+LinkCharset ProbeThePath() {
   SerialFlushInput();
-  SerialWriteString("\r\xc3\xa9" + std::string(kEsc) + "[6n");
-  const int column = AnsweredColumn();
-  SerialWriteString("\r  \r");
+  std::string probe;
+  for (const std::string_view test : kProbes) probe += "\r" + std::string(test) + kEsc + "[6n";
+  SerialWriteString(probe + "\r   \r");
+  const Answers answers = ReadAnswers(kAnswerWaitMs, kProbes.size());
   SerialFlushInput();
-  return column == 2;
+  return PathOfColumns(answers.columns);
 }
 
 }  // namespace
@@ -187,23 +227,23 @@ void DetectTerminal() {
     c.ansiEnabled = -1;
     return;
   }
-  // A RIP terminal's answer to its identification request is read and dropped.
+  // The RIP identification request goes out with the first cursor-position request: a RIP
+  // terminal's answer comes before the ANSI one and is dropped with it. A wait ends as soon as an
+  // answer is whole; one that never comes is waited for as long as the two requests' pauses.
   SerialFlushInput();
-  SerialWriteString(std::string(kEsc) + "[!");
-  DelaySeconds(1);
-  while (SerialByteWaiting() != 0) SerialReadByte();
-  bool answered = false;
-  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+  SerialWriteString(std::string(kEsc) + "[!" + kEsc + "[6n");
+  bool answered = ReadAnswers(DelayMilliseconds(1) + DelayMilliseconds(2), 1).begun;
+  if (!answered) {
     SerialFlushInput();
     SerialWriteString(std::string(kEsc) + "[6n");
-    DelaySeconds(2);
-    while (!answered && SerialByteWaiting() != 0) answered = SerialReadByte() == '[';
+    answered = ReadAnswers(DelayMilliseconds(2), 1).begun;
   }
   if (answered) {
     c.ansiEnabled = -1;
     SerialFlushInput();
   }
   if (c.callerCharset != charset::kAuto) return;
-  c.callerCharset = answered && SpeaksUtf8() ? charset::kUtf8 : charset::kCp437;
-  SerialSetUtf8(c.callerCharset == charset::kUtf8);
+  const LinkCharset path = answered ? ProbeThePath() : LinkCharset{};
+  c.callerCharset = path.utf8 ? charset::kUtf8 : charset::kCp437;
+  SerialSetCharset(path);
 }

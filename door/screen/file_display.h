@@ -8,6 +8,9 @@ void DisplayFile(std::string& fileName, int pauseAtEnd, int mode);
 inline void DisplayFile(std::string&& fileName, int pauseAtEnd, int mode) {
   DisplayFile(fileName, pauseAtEnd, mode);
 }
+// Asks the caller's terminal whether it speaks ANSI; with the character set `auto`, finds out
+// what reaches the caller's screen (UTF-8 or CP437, the low codes shown, sent as bytes or
+// dropped) and sets the link's path to match. Each wait ends on its answer.
 void DetectTerminal();
 int FileExists(const std::string& name);  // -1 or 0
 // Where a picture is: the door's directory first (the name in any case), then each of the

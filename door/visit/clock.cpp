@@ -15,12 +15,12 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kMinutesPerDay = 1440;
 constexpr double kTicksPerSecond = 18.2065;
 
+}  // namespace
+
 int DelayMilliseconds(int n) {
   if (n <= 0) return 0;
   return static_cast<int>(std::lround(n * 18 * 1000.0 / kTicksPerSecond));
 }
-
-}  // namespace
 
 int32_t ClockSeconds() {
   return static_cast<int32_t>(SecondsOfDay(TheMachine().Now()));
@@ -38,15 +38,22 @@ void DelaySeconds(int n) {
 
 void DelaySecondsOrKey(int n) {
   Machine& machine = TheMachine();
-  int remaining = DelayMilliseconds(n);
-  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
+  WaitUntil(DelayMilliseconds(n), -1,
+            [&machine] { return machine.KeyWaiting() || machine.HangupSignalled(); });
+}
+
+bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
+  Machine& machine = TheMachine();
+  for (int remaining = ms; !done();) {
+    if (remaining <= 0) return false;
     const double before = SecondsOfDay(machine.Now());
-    machine.WaitForInput(remaining, -1);
+    machine.WaitForInput(remaining, fd);
     double passed = SecondsOfDay(machine.Now()) - before;
     if (passed < 0) passed += kSecondsPerDay;
     // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
     remaining -= std::max(1, static_cast<int>(std::lround(passed * 1000)));
   }
+  return true;
 }
 
 void TimeRefresh() {

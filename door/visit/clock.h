@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Time of day in whole seconds.
 int32_t ClockSeconds();
@@ -15,6 +16,11 @@ int32_t SecondsSince(int32_t from, int32_t to);
 void DelaySeconds(int n);
 // The same pause, ended early by a key at the console.
 void DelaySecondsOrKey(int n);
+// The length of that pause in milliseconds.
+int DelayMilliseconds(int n);
+// Waits up to `ms` until `done` is true, asking it first and again each time a console key or a
+// byte on `fd` (when fd >= 0) may have come; whether it was.
+bool WaitUntil(int ms, int fd, const std::function<bool()>& done);
 
 // The caller's minutes from the clock: in the door, online, and left after the sysop's changes.
 void TimeRefresh();

@@ -15,9 +15,9 @@
 // platform the installed machine (platform/machine.h).
 struct ProgramState {
   CallerRecord caller;
-  ScreenCopy callerScreen;        // what the caller has been sent (door/screen/caller_screen.h)
-  KeyDecoder callerKeys;          // the caller's escape sequences (door/keys/caller_keys.h)
-  bool commandLineLocal = false;  // the command line asked for a local visit
+  ScreenCopy callerScreen;  // what the caller has been sent (door/screen/caller_screen.h)
+  KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
+  bool commandLineLocal = false;              // the command line asked for a local visit
   // The caller's link when no sysop's console is beside the door (the caller on standard I/O,
   // or standard output going nowhere, as on a board's socket doors), in the words of
   // HINJO_PORT; empty when a console is there or the link is not known before the start. Set

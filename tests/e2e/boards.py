@@ -3,6 +3,7 @@ way of handing over the caller and its way of ending the door. The door entries 
 sysop guide (doc/sysop_guide.md), so a test runs exactly what the guide tells a sysop to paste.
 """
 
+import codecs
 import datetime
 import fcntl
 import os
@@ -16,8 +17,8 @@ import tempfile
 import termios
 import time
 
-from guide import DOOR_FOLDER, marked_block
-from harness import BIN, SOURCE, Terminal, Visit, deal_file, winnable_deal
+from guide import DOOR_FOLDER, marked_block, steps
+from harness import BIN, GLYPHS, SOURCE, Terminal, Visit, deal_file, winnable_deal
 
 LAUNCHERS = os.path.join(SOURCE, "doc", "launchers")
 
@@ -84,6 +85,82 @@ def cooked(fd, rows=25, columns=80):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
 
+# How today's boards pass a door's output on to a caller (see the sysop guide's board sections),
+# each as a function of the caller's encoding that gives the board's conversion, or None where
+# the board passes the bytes as they are.
+
+def synchronet_translation(caller):
+    """Synchronet's "Translate Character Set" (Yes, its default), on both I/O methods: for a
+    UTF-8 caller every byte of the door's output that is no control becomes its CP437
+    character, the low codes (suits, arrows) as their glyphs; a CP437 caller gets the bytes."""
+    if caller != "utf-8":
+        return None
+    return lambda data: data.decode("cp437").translate(GLYPHS).encode("utf-8")
+
+
+def enigma_encoding(encoding):
+    """ENiGMA½'s conversion, the same in stdio and socket mode: the door's output decoded with
+    the entry's `encoding` (with cp437 the low codes stay controls), then encoded for the
+    caller's terminal, UTF-8 or CP437 ("?" for what CP437's high half lacks, the suits
+    among them)."""
+    def for_caller(caller):
+        decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
+        return lambda data: decoder.decode(data).encode(caller, errors="replace")
+    return for_caller
+
+
+def pass_through(caller):
+    return None
+
+
+STAND_INS = str.maketrans("\u2665\u2666\u2663\u2660\u2193\u25ba\u25c4", "HDCSv><")
+
+
+def with_stand_ins(screen):
+    """A screen as a path that drops the low codes should show it: the suits' letters, a plain
+    arrow."""
+    return screen.translate(STAND_INS)
+
+
+def shown(terminal):
+    """The caller's screen, row by row, by the terminal's habits: a UTF-8 caller's is a
+    VT100-family terminal (no home on a full clear), a CP437 caller's an ANSI-BBS terminal."""
+    screen = terminal.vt100 if terminal.encoding == "utf-8" else terminal.screen
+    return list(screen.display)
+
+
+# The first deal of deal_a_winnable_day: an ace on each pile, the arrow over the first.
+ARROW_ROW = 3
+PILE_COLUMNS = (47, 55, 63, 71)
+ACES = "\u2660\u2665\u2666\u2663"
+
+
+def check_first_deal(terminal, stand_ins=False):
+    """The four aces with their suits in both corners, and the arrow, in their columns, beside
+    the panel's box lines and the banner's blocks."""
+    rows = shown(terminal)
+    suits = with_stand_ins(ACES) if stand_ins else ACES
+    arrow = with_stand_ins("\u2193") if stand_ins else "\u2193"
+    cells = [rows[ARROW_ROW - 1][PILE_COLUMNS[0] - 1], rows[0][:3], rows[5][:2]]
+    expected = [arrow, "\u2584" * 3, "\u250c\u2500"]
+    for column, suit in zip(PILE_COLUMNS, suits):
+        cells.append(rows[3][column - 3] + rows[3][column + 1] + rows[5][column - 3])
+        expected.append("A" + suit * 2)
+    if cells != expected:
+        raise AssertionError("%r instead of %r:\n%s" % (cells, expected, "\n".join(rows)))
+
+
+def deal_a_winnable_day(folder):
+    """A player file of today's month and the first deal one that scores, in the door's
+    folder."""
+    today = datetime.date.today().strftime("%m-%d-%Y").encode()
+    with open(os.path.join(folder, "player.dat"), "wb") as f:
+        f.write(b"%s\r\n 0 \r\n" % today)
+    with open(os.path.join(folder, "1.crd"), "wb") as f:
+        f.write(deal_file(winnable_deal()))
+    return today
+
+
 def tcp_pair():
     """Two ends of a loopback TCP connection."""
     with socket.create_server(("127.0.0.1", 0)) as server:
@@ -100,14 +177,10 @@ class BoardVisit:
         self.visit = Visit(drop_lines=False, hands=1, makeup=0)
         self.door = self.visit.dir
         self.board = tempfile.mkdtemp(prefix="board-")
-        os.symlink(os.path.abspath(os.path.join(BIN, "tandral")),
-                   os.path.join(self.door, "tandral"))
-        today = datetime.date.today().strftime("%m-%d-%Y")
-        self.today = today.encode()
-        with open(os.path.join(self.door, "player.dat"), "wb") as f:
-            f.write(b"%s\r\n 0 \r\n" % self.today)
-        with open(os.path.join(self.door, "1.crd"), "wb") as f:
-            f.write(deal_file(winnable_deal()))
+        for program in ("tandral", "rankbul"):
+            os.symlink(os.path.abspath(os.path.join(BIN, program)),
+                       os.path.join(self.door, program))
+        self.today = deal_a_winnable_day(self.door)
         self.process = None
         self.session = False
         self.caller = None
@@ -155,16 +228,19 @@ class BoardVisit:
 
     # The caller's side.
 
-    def pty_caller(self, modes=cooked):
-        self.caller = Terminal()
+    def pty_caller(self, modes=cooked, encoding="cp437", board=pass_through):
+        """The caller on the door's pseudo-terminal, speaking `encoding`, behind the board's
+        conversion for that encoding."""
+        self.caller = Terminal(encoding=encoding, board=board(encoding))
         if modes:
             modes(self.caller.slave)
         self.terminals.append(self.caller)
         return self.caller
 
-    def socket_caller(self, near, telnet=False):
+    def socket_caller(self, near, telnet=False, encoding="cp437", board=pass_through):
         """The caller at the far end of a socket, which the terminal then owns."""
-        self.caller = Terminal(fd=near.detach(), telnet=telnet)
+        self.caller = Terminal(fd=near.detach(), telnet=telnet, encoding=encoding,
+                               board=board(encoding))
         self.terminals.append(self.caller)
         return self.caller
 
@@ -232,6 +308,8 @@ class BoardVisit:
         caller.pass_intro()
         caller.send("p")
         caller.wait_for(" 48", row=15)
+        caller.pump(0.2)
+        check_first_deal(caller)
         caller.send("\r ")  # deals the second row; the two of spades goes for 10 points
         caller.wait_for(" 10", row=9)
         caller.send("d")

@@ -116,11 +116,14 @@ class TelnetCommands:
 class Terminal:
     """The master side of a pseudo-terminal, with a screen that shows what arrived."""
 
-    def __init__(self, answer_dsr=True, encoding="cp437", fd=None, telnet=False):
+    def __init__(self, answer_dsr=True, encoding="cp437", fd=None, telnet=False, board=None):
         """With `fd` the caller's end is that descriptor (a socket) instead of a new
         pseudo-terminal's master; with `telnet` the door's telnet commands are taken out before
-        the screen sees the bytes (raw keeps them)."""
+        the screen sees the bytes (raw keeps them). `board` stands for a board between the door
+        and the caller: a function of the door's bytes giving what the board sends on (raw holds
+        what arrives after it)."""
         self.encoding = encoding
+        self.board = board
         self.decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         self.glyphs = GLYPHS if encoding == "cp437" else {}
         if fd is None:
@@ -171,6 +174,8 @@ class Terminal:
         if not data:
             self.closed = True
             return
+        if self.board:
+            data = self.board(data)
         self.raw += data
         if self.telnet:
             data = self.telnet.strip(data)
@@ -314,12 +319,13 @@ class Visit:
             return f.read()
 
     def start(self, args=None, port="caller", answer_dsr=True, console=True, env=None,
-              encoding="cp437", inherited=(), bin_dir=BIN):
+              encoding="cp437", inherited=(), bin_dir=BIN, board=None):
         """Starts tandral (from bin_dir). port: "caller" (HINJO_PORT names the caller's
         terminal), "option" (the command line does, with --port=), "stdio" (the caller's
         terminal is the door's standard I/O), or None (not set). encoding: what the caller's
-        terminal speaks. The signals named in inherited reach the door ignored and blocked, as
-        some boards start doors."""
+        terminal speaks; board: a board's conversion between the door and the caller (see
+        Terminal). The signals named in inherited reach the door ignored and blocked, as some
+        boards start doors."""
         environment = dict(os.environ)
         environment.pop("HINJO_PORT", None)
         environment.pop("HINJO_CHARSET", None)
@@ -327,7 +333,7 @@ class Visit:
         environment["LANG"] = "C.UTF-8"
         environment["LC_ALL"] = "C.UTF-8"
         environment.update(env or {})
-        self.caller = Terminal(answer_dsr, encoding) if port else None
+        self.caller = Terminal(answer_dsr, encoding, board=board) if port else None
         if console and port != "stdio":
             self.console = Terminal(answer_dsr=False, encoding="utf-8")
             stdin = stdout = self.console.slave

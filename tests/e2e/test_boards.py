@@ -2,18 +2,22 @@
 gives it, the board's drop file, the board's way of handing over the caller and of ending the
 door. The caller plays a hand that scores, then the board ends the visit at the score screen;
 the door must end by itself at the board's first step, with exit code 0, the player file holding
-the hand, and the drop file as the board expects it."""
+the hand, and the drop file as the board expects it. Where a board converts the door's output
+(Synchronet, ENiGMA½), a caller on a UTF-8 terminal and one on a CP437 terminal each play
+behind the board's conversion and see the cards' suits and the arrow in their columns."""
 
 import json
 import os
+import subprocess
 import signal
 import socket
 import time
 import tomllib
 import unittest
 
-from boards import (ALIAS, MINUTES, REAL_NAME, BoardVisit, door32_lines, expand, fields,
-                    recipe, tcp_pair, wwiv_door_sys)
+from boards import (ALIAS, MINUTES, REAL_NAME, BoardVisit, door32_lines, enigma_encoding,
+                    expand, fields, recipe, steps, synchronet_translation, tcp_pair,
+                    wwiv_door_sys)
 
 # The signals Synchronet starts its doors with ignored.
 SYNCHRONET_IGNORED = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE,
@@ -50,26 +54,50 @@ class BoardRecipes(unittest.TestCase):
     def synchronet_entry(self, io):
         name = "synchronet-" + io
         entry = fields(recipe(name, "entry"))
-        self.assertEqual(entry["Native Executable"], "Yes")
-        self.assertEqual(entry["BBS Drop File Type"], "DOOR32.SYS")
-        self.assertEqual(entry["Place Drop File In"], "Node Directory")
-        self.assertEqual(entry["Lowercase Filename"], "No")
-        self.assertEqual(entry["Use Shell"], "No")
+        for field, value in (("Native Executable", "Yes"),
+                             ("BBS Drop File Type", "Mystic DOOR32.SYS"),
+                             ("Place Drop File In", "Node Directory"),
+                             ("Translate Character Set", "Yes"), ("Use Real Names", "Yes"),
+                             ("Lowercase Filename", "No"), ("Use Shell or New Context", "No"),
+                             ("Multiple Concurrent Users", "Yes")):
+            self.assertEqual(entry[field], value, field)
         b = self.board
         node = b.mapped("/sbbs/node1/")
-        b.write_config(recipe(name, "cfg"), name="node1.cfg")
+        # The configuration per node, made by the guide's command from the edited tandral.cfg.
+        b.write_config("edited by the sysop")
+        subprocess.run(["bash", "-euc", b.mapped(steps("node-configs"))], check=True)
+        b.visit.config = os.path.join(b.door, "node1.cfg")
+        with open(b.visit.config, "rb") as f:
+            self.assertEqual(f.read().split(b"\r\n")[0].decode(),
+                             b.mapped(recipe(name, "cfg").strip()))
         argv = b.mapped(expand(entry["Command Line"], {"%#": 1, "%n": node})).split()
         env = {"SBBSCTRL": b.mapped("/sbbs/ctrl/"), "SBBSDATA": b.mapped("/sbbs/data/"),
                "SBBSEXEC": b.mapped("/sbbs/exec/"), "SBBSNODE": node, "SBBSNNUM": "1",
                "DSZLOG": node + "PROTOCOL.LOG", "TERM": "pc3", "DAY": " 23"}
         return entry, argv, b.mapped(entry["Start-up Directory"]), env
 
-    def test_synchronet_standard_io(self):
+    def check_synchronet_clean_up(self, entry, cwd):
+        """The entry's clean-up command, run in the start-up directory after the visit, writes
+        the bulletins with the caller in the top ten."""
+        b = self.board
+        subprocess.run(b.mapped(expand(entry["Clean-up Command Line"], {"%#": 1})).split(),
+                       cwd=cwd, check=True, capture_output=True, timeout=30)
+        with open(os.path.join(b.door, "tandbull.txt"), "rb") as f:
+            self.assertIn(REAL_NAME.encode(), f.read())
+
+    def test_synchronet_entries_have_codes_of_their_own(self):
+        codes = [fields(recipe("synchronet-" + io, "entry"))["Internal Code"]
+                 for io in ("stdio", "socket")]
+        self.assertEqual(len(set(codes)), 2, codes)
+        self.assertTrue(all(len(code) <= 8 for code in codes), codes)
+
+    def synchronet_standard_io(self, caller_encoding):
         entry, argv, cwd, env = self.synchronet_entry("stdio")
         self.assertEqual(entry["I/O Method"], "Standard")
+        self.assertEqual(entry["Echo Keyboard Input"], "No")
         b = self.board
         b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(0, -1, SYNCHRONET_ID), b"\n")
-        caller = b.pty_caller()
+        caller = b.pty_caller(encoding=caller_encoding, board=synchronet_translation)
         b.start(argv, cwd, stdio=caller.slave, ignore=SYNCHRONET_IGNORED, session=True,
                 controlling=True, env=env)
         b.play_a_hand()
@@ -78,14 +106,22 @@ class BoardRecipes(unittest.TestCase):
         self.check_ended()
         # Nothing of the sysop's console reached the caller.
         self.assertNotIn(b"HOME=Help", caller.raw)
+        self.check_synchronet_clean_up(entry, cwd)
 
-    def test_synchronet_socket_io(self):
+    def test_synchronet_standard_io_cp437_caller(self):
+        self.synchronet_standard_io("cp437")
+
+    def test_synchronet_standard_io_utf8_caller(self):
+        self.synchronet_standard_io("utf-8")
+
+    def synchronet_socket_io(self, caller_encoding):
         entry, argv, cwd, env = self.synchronet_entry("socket")
         self.assertEqual(entry["I/O Method"], "Socket")
         b = self.board
         board_end, door_end = tcp_pair()
         b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(2, 15, SYNCHRONET_ID), b"\n")
-        caller = b.socket_caller(board_end)
+        caller = b.socket_caller(board_end, encoding=caller_encoding,
+                                 board=synchronet_translation)
         b.start(argv, cwd, inherit={15: door_end.detach()}, ignore=SYNCHRONET_IGNORED, env=env)
         b.play_a_hand()
         # The board closes the passthru socket once the caller is gone, and only waits.
@@ -93,21 +129,61 @@ class BoardRecipes(unittest.TestCase):
         self.check_ended()
         # The board handles telnet: the door sent none of its own.
         self.assertNotIn(IAC, caller.raw)
+        self.check_synchronet_clean_up(entry, cwd)
+
+    def test_synchronet_socket_io_cp437_caller(self):
+        self.synchronet_socket_io("cp437")
+
+    def test_synchronet_socket_io_utf8_caller(self):
+        self.synchronet_socket_io("utf-8")
 
     # ENiGMA½
 
-    def test_enigma_socket_mode_connects_back(self):
-        entry = json.loads("{%s}" % recipe("enigma", "entry"))["doorTandral"]
+    def enigma_entry(self, mode):
+        entry = json.loads("{%s}" % recipe("enigma-" + mode, "entry"))["doorTandral"]
+        submit = json.loads(recipe("enigma", "submit"))
+        self.assertEqual(submit["action"], "@menu:doorTandral")
         config = entry["config"]
         self.assertEqual(entry["module"], "abracadabra")
-        self.assertEqual(config["io"], "socket")
+        self.assertEqual(config["io"], mode)
         self.assertEqual(config["dropFileType"], "DOOR32")
         b = self.board
-        b.install_launcher(os.path.basename(config["cmd"]))
-        b.write_config(recipe("enigma", "cfg"))
+        b.write_config(recipe("enigma-" + mode, "cfg"))
         drop_folder = b.folder(b.board + "/drop/node1")
         b.write_drop(drop_folder, "door32.sys", door32_lines(2, -1, "ENiGMA-BBS", minutes=546),
                      b"\r\n")
+        return config, drop_folder
+
+    def play_until_enigma_hangs_up(self):
+        """A hand; then the caller leaves and the board kills the door's pseudo-terminal (SIGHUP)
+        and, once the door has ended, deletes the drop file."""
+        b = self.board
+        b.play_a_hand()
+        os.kill(b.process.pid, signal.SIGHUP)
+        self.check_ended()
+        os.remove(b.drop)
+
+    def enigma_stdio_mode(self, caller_encoding):
+        config, drop_folder = self.enigma_entry("stdio")
+        b = self.board
+        tokens = {"{dropFileDir}": drop_folder, "{node}": 1}
+        argv = [b.mapped(config["cmd"])] + [b.mapped(expand(a, tokens)) for a in config["args"]]
+        caller = b.pty_caller(encoding=caller_encoding,
+                              board=enigma_encoding(config["encoding"]))
+        b.start(argv, b.mapped(config["cwd"]), stdio=caller.slave, session=True,
+                controlling=True, env={"TERM": "xterm"})
+        self.play_until_enigma_hangs_up()
+
+    def test_enigma_stdio_mode_cp437_caller(self):
+        self.enigma_stdio_mode("cp437")
+
+    def test_enigma_stdio_mode_utf8_caller(self):
+        self.enigma_stdio_mode("utf-8")
+
+    def enigma_socket_mode_connects_back(self, caller_encoding):
+        config, drop_folder = self.enigma_entry("socket")
+        b = self.board
+        b.install_launcher(os.path.basename(config["cmd"]))
         server = socket.create_server(("", 0))
         self.addCleanup(server.close)
         tokens = {"{srvPort}": server.getsockname()[1], "{dropFileDir}": drop_folder,
@@ -119,13 +195,16 @@ class BoardRecipes(unittest.TestCase):
                 controlling=True, env={"TERM": "xterm"})
         server.settimeout(10)
         connection, _ = server.accept()
-        caller = b.socket_caller(connection)
+        caller = b.socket_caller(connection, encoding=caller_encoding,
+                                 board=enigma_encoding(config["encoding"]))
         caller.partners.append(pty_side)
-        b.play_a_hand()
-        # The caller leaves: the board kills the door's pseudo-terminal.
-        os.kill(b.process.pid, signal.SIGHUP)
-        self.check_ended()
-        os.remove(b.drop)  # as the board does after the door
+        self.play_until_enigma_hangs_up()
+
+    def test_enigma_socket_mode_cp437_caller(self):
+        self.enigma_socket_mode_connects_back("cp437")
+
+    def test_enigma_socket_mode_utf8_caller(self):
+        self.enigma_socket_mode_connects_back("utf-8")
 
     # Mystic
 

@@ -1,10 +1,12 @@
 """Callers on today's terminals: a VT100-family terminal, whose full clear leaves the cursor
 where it was, sees every screen where an ANSI-BBS terminal sees it; a UTF-8 terminal gets the
-art, the boxes and the suits as UTF-8; the cursor keys play; and the character set can be found
-out at the start."""
+art, the boxes and the suits as UTF-8; the cursor keys play; and `auto` finds out at the start
+what reaches the caller's screen, behind every way today's boards pass a door's output on."""
 
 import unittest
 
+from boards import (ARROW_ROW, PILE_COLUMNS, check_first_deal, deal_a_winnable_day,
+                    enigma_encoding, pass_through, shown, synchronet_translation, with_stand_ins)
 from harness import Visit
 
 
@@ -49,10 +51,6 @@ class Vt100Terminal(unittest.TestCase):
         c.wait_for("Returning To The Card Table", row=5)
         self.assertLandsAlike(c, "leaving")
         self.assertEqual(v.wait_exit(), 0)
-
-
-ARROW_ROW = 3
-PILE_COLUMNS = (47, 55, 63, 71)
 
 
 def arrow_pile(caller):
@@ -145,6 +143,55 @@ class AutoCharacterSet(unittest.TestCase):
         before, after = self.intro_for("cp437")
         self.assertIn(b"\xdc" * 79, after)
         self.assertNotIn("\u2584".encode(), after)
+
+
+class AutoBehindBoards(unittest.TestCase):
+    """`auto` on each path a door's output takes to a caller's screen, for a UTF-8 caller (a
+    VT100-family terminal, as xterm or a web terminal) and a CP437 caller (an ANSI-BBS
+    terminal): the menu and the board with its cards and arrow land cell for cell where a CP437
+    terminal shows them straight from the door, the suits and the arrow as themselves or,
+    where the path drops the low codes, as their stand-ins."""
+
+    PATHS = (
+        # board, caller, the low codes stand in
+        ("passes bytes through", pass_through, "utf-8", False),
+        ("passes bytes through", pass_through, "cp437", False),
+        ("Synchronet, Translate Character Set", synchronet_translation, "utf-8", False),
+        ("Synchronet, Translate Character Set", synchronet_translation, "cp437", False),
+        ("ENiGMA, encoding cp437", enigma_encoding("cp437"), "utf-8", True),
+        ("ENiGMA, encoding cp437", enigma_encoding("cp437"), "cp437", False),
+        ("ENiGMA, encoding utf8", enigma_encoding("utf8"), "utf-8", False),
+        ("ENiGMA, encoding utf8", enigma_encoding("utf8"), "cp437", False),
+    )
+
+    def screens(self, board, caller, stand_ins=False):
+        """The menu and the first board of the day, as the caller sees them, and every byte
+        that reached the caller."""
+        visit = Visit(hands=1, makeup=0)
+        self.addCleanup(visit.close)
+        deal_a_winnable_day(visit.dir)
+        visit.start(env={"HINJO_CHARSET": "auto"}, encoding=caller, board=board(caller))
+        c = visit.caller
+        c.pass_intro()
+        c.pump(0.3)
+        menu = shown(c)
+        c.send("p")
+        c.wait_for(" 48", row=15)
+        c.pump(0.3)
+        check_first_deal(c, stand_ins)
+        return menu, shown(c), c.raw
+
+    def test_every_caller_sees_the_suits_or_their_stand_ins_in_their_columns(self):
+        menu, table, _ = self.screens(pass_through, "cp437")
+        self.assertIn("\u2660         \u2502   \u2660   P   Play", menu[10])
+        for name, board, caller, stand_ins in self.PATHS:
+            with self.subTest(board=name, caller=caller):
+                seen_menu, seen_table, raw = self.screens(board, caller, stand_ins)
+                expected = with_stand_ins if stand_ins else (lambda row: row)
+                self.assertEqual(seen_menu, [expected(row) for row in menu])
+                self.assertEqual(seen_table, [expected(row) for row in table])
+                if caller == "utf-8":
+                    raw.decode("utf-8")  # nothing broken reached the terminal
 
 
 if __name__ == "__main__":

@@ -48,6 +48,8 @@ TEST(Cp437ToUtf8, SequencesAndControlsPassTextIsConverted) {
                 "7\x03",
                 "\x1b"
                 "7♥"},
+           Case{"\x1b\xc3\xa9", "\x1b├⌐"},  // a stray Esc before high codes
+           Case{"\x1b[1\xdb", "\x1b[1█"},
        }) {
     Cp437ToUtf8 converter;
     EXPECT_EQ(converter.Convert(c.in), c.out);

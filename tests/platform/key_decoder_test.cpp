@@ -72,6 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UnfinishedSequenceDroppedOnSilence", "\x1b[1", {}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
+// A caller's bytes through the same table: no Alt keys, and nothing lost.
+TEST(KeyDecoder, ACallerHasNoAltKeysAndLosesNoByte) {
+  struct Case {
+    std::string bytes;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"\x1bx\x1bN", {key::kEsc, 'x', key::kEsc, 'N'}},
+      {"\x1b\x7f", {key::kEsc, 8}},
+      {"\x1b[A\x1b[11~", {key::kUp, key::kF1}},
+      {"\x1b[24~", {}},  // a whole sequence the table lacks is still dropped
+      {"\x1b[1\rz", {key::kEsc, '[', '1', 13, 'z'}},
+      {"\x1b[1", {key::kEsc, '[', '1'}},
+      {"\x1b\x1b", {key::kEsc, key::kEsc}},
+  };
+  for (const Case& k : cases) {
+    KeyDecoder decoder(KeySource::kCaller);
+    decoder.Feed(k.bytes);
+    decoder.NoMoreBytes();
+    std::vector<int> keys;
+    while (decoder.HasKey()) keys.push_back(decoder.NextKey());
+    EXPECT_EQ(keys, k.keys) << testing::PrintToString(k.bytes);
+  }
+}
+
 TEST(KeyDecoder, EscWaitsForWhatFollows) {
   KeyDecoder decoder;
   decoder.Feed(0x1b);

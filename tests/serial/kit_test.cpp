@@ -143,6 +143,35 @@ TEST_F(KitTest, AUtf8CallerGetsGlyphsAndTypesCp437) {
   EXPECT_EQ(link.state->sent.back(), '\x03');
 }
 
+// Each path the terminal detection can find, on a piece of a card row: a red heart, a block,
+// the pile arrow, a line end, and a heart as the last byte of a stray Esc.
+TEST_F(KitTest, EachPathGetsTheBytesItCarriesToTheScreen) {
+  struct Case {
+    LinkCharset charset;
+    std::string sent;
+  };
+  const std::string row = "\x1b[1;31;40m\x03\xdb\x19\r\n\x1b\x03";
+  const Case cases[] = {
+      {{false, LowCodes::kGlyphs}, row},
+      {{false, LowCodes::kStandIns}, "\x1b[1;31;40mH\xdbv\r\n\x1b\x03"},
+      {{true, LowCodes::kGlyphs}, "\x1b[1;31;40m♥█↓\r\n\x1b\x03"},
+      {{true, LowCodes::kBytes}, "\x1b[1;31;40m\x03█\x19\r\n\x1b\x03"},
+      {{true, LowCodes::kStandIns}, "\x1b[1;31;40mH█v\r\n\x1b\x03"},
+  };
+  Open();
+  for (const Case& k : cases) {
+    SerialSetCharset(k.charset);
+    EXPECT_EQ(SerialCharset(), k.charset);
+    link.state->sent.clear();
+    SerialWriteString(row);
+    EXPECT_EQ(link.state->sent, k.sent) << k.charset.utf8 << static_cast<int>(k.charset.lowCodes);
+  }
+  // What the caller types is read as UTF-8 on every UTF-8 path.
+  SerialSetCharset({true, LowCodes::kBytes});
+  link.Type("\xc3\xa9");
+  EXPECT_EQ(ReadAll(), "\x82");
+}
+
 TEST_F(KitTest, WritesAreRecordedUntilTheCarrierDrops) {
   Open();
   SerialWriteString("\x1b[2Jhello\r\n");

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +37,74 @@ TEST(Utf8Terminal, ASequenceSplitBetweenWritesStaysASequence) {
   Utf8Terminal terminal;
   EXPECT_EQ(terminal.Outgoing("\x1b[1;3"), "\x1b[1;3");
   EXPECT_EQ(terminal.Outgoing("1m\x03"), "1m♥");
+}
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 1;
+    unsigned low = 0x80, high = 0xBF;  // the range of the byte after the lead
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (at + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[at + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// Random pictures and texts, rich in what makes escape sequences go wrong (Esc, "[", digits,
+// controls, high codes), written in random pieces: every piece that goes out is valid UTF-8.
+TEST(Utf8Terminal, OutgoingIsValidUtf8ForAnyCp437) {
+  constexpr std::string_view kTricky = "\x1b\x1b\x1b[[;0123456789?mHJKsuO\r\n\b\a\t\f";
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<int> coin(0, 2);
+  std::uniform_int_distribution<size_t> tricky(0, kTricky.size() - 1);
+  std::uniform_int_distribution<size_t> length(0, 40);
+  for (int round = 0; round < 2000; ++round) {
+    Utf8Terminal terminal(round % 2 == 0);  // the low codes as glyphs, or as bytes
+    std::string all;
+    for (int piece = 0; piece < 4; ++piece) {
+      std::string cp437;
+      for (size_t n = length(random); n > 0; --n) {
+        cp437 += coin(random) == 0 ? kTricky[tricky(random)] : static_cast<char>(anyByte(random));
+      }
+      const std::string out = terminal.Outgoing(cp437);
+      ASSERT_TRUE(IsValidUtf8(out)) << testing::PrintToString(cp437);
+      all += cp437;
+    }
+    // Cut nowhere, the same text is valid too.
+    ASSERT_TRUE(IsValidUtf8(Utf8Terminal(round % 2 == 0).Outgoing(all)))
+        << testing::PrintToString(all);
+  }
+}
+
+TEST(Utf8Terminal, StrictUtf8CheckRefusesBrokenCharacters) {
+  for (const std::string_view bad :
+       {"\x80", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x99", "\xff"}) {
+    EXPECT_FALSE(IsValidUtf8(bad)) << testing::PrintToString(std::string(bad));
+  }
+  EXPECT_TRUE(IsValidUtf8("a♥é\U0001F0A1"));
 }
 
 // The codes the door reads for the bytes a caller's terminal sends.

@@ -1,5 +1,5 @@
 // The caller's escape sequences as one key each: the cursor keys as the keypad's, the rest
-// dropped whole, a lone Esc, sequences split over the line.
+// dropped whole, a lone Esc, sequences split over the line; nothing else lost.
 
 #include "door/keys/caller_keys.h"
 
@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         KeysCase{"HomeAndEnd", {{"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", 0}}, ""},
         KeysCase{"UnknownCsi", {{"\x1b[200~\x1b[6;1R\x1b[?1;2c\x1b[Z", 0}}, ""},
-        KeysCase{"AltLetters", {{"\x1bx\x1bn", 0}}, ""},
+        // A caller has no Alt keys: Esc and the letter, both read.
+        KeysCase{"EscBeforeXAndN", {{"\x1bx\x1bN", 0}}, "\x1bx\x1bN"},
         KeysCase{"BetweenLetters", {{"a\x1b[Db\x1b[15~c\x1bOAd", 0}}, "a4bc5d"},
         KeysCase{"SplitOverTheLine", {{"\x1b", 0}, {"[", 0.03}, {"D", 0.06}}, "4"},
         KeysCase{"LoneEsc", {{"\x1b", 0}}, "\x1b"},
@@ -79,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                    0}},
                  "\x1b"
                  "d"},
-        KeysCase{"DeleteStaysDelete", {{"\x7f", 0}}, "\x7f"},
+        KeysCase{"DeleteIsBackspace", {{"\x7f", 0}}, "\b"},
+        KeysCase{"EscBeforeDelete", {{"\x1b\x7f", 0}}, "\x1b\b"},
+        KeysCase{"EscBeforeASequence",
+                 {{"\x1b\x1b[D", 0}},
+                 "\x1b"
+                 "4"},
+        KeysCase{"UnfinishedSequenceIsItsBytes", {{"\x1b[1", 0}}, "\x1b[1"},
+        KeysCase{"BrokenSequenceIsItsBytes", {{"\x1b[1\rz\x1bO\x7f", 0}}, "\x1b[1\rz\x1bO\b"},
         KeysCase{"ControlsPass", {{"\r\b\x01", 0}}, "\r\b\x01"}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 

@@ -85,7 +85,15 @@ TEST_F(InputTest, Backspace) {
     const char* result;
     int erased;
   };
-  const Case cases[] = {{"\b\r", "", 0}, {"ab\bc\r", "ac", 1}, {"a\b\b\bz\r", "z", 1}};
+  // A terminal's backspace key may send DEL (127) instead of 8.
+  const Case cases[] = {{"\b\r", "", 0},
+                        {"ab\bc\r", "ac", 1},
+                        {"a\b\b\bz\r", "z", 1},
+                        {"ab\x7f"
+                         "c\r",
+                         "ac", 1},
+                        {"\x7f\r", "", 0},
+                        {"a\x1b\x7f\r", "", 1}};
   for (const Case& k : cases) {
     sent().clear();
     Caller().cursorRow = 1;
@@ -111,14 +119,29 @@ TEST_F(InputTest, BackspaceErasesTheCellOnTheLocalScreen) {
   EXPECT_EQ(CallerScreen().Text(1, 1, 2), "a ");
 }
 
+// What the sysop's keys send on a terminal does nothing when the caller sends it: no shell, no
+// chat, no time, no exit request; the letters after a lone Esc are typed.
+TEST_F(InputTest, TheCallersKeysAreNeverSysopKeys) {
+  Caller().dropFileKind = 2;  // PCBoard's files take an exit request
+  const int16_t minutes = Caller().minutesLeft;
+  const int16_t level = Caller().securityLevel;
+  link.Type("\x1b[15~\x1b[21~\x1b[19~\x1b[1~\x1b[B\x1b[D\x1bx\x1bn\r");
+  Line();
+  EXPECT_EQ(Caller().inputText, "4xn");
+  EXPECT_EQ(machine().shellRuns, 0);
+  EXPECT_EQ(Caller().chatActive, 0);
+  EXPECT_EQ(Caller().exitRequest, "");
+  EXPECT_EQ(Caller().minutesLeft, minutes);
+  EXPECT_EQ(Caller().securityLevel, level);
+  EXPECT_EQ(Caller().helpLineShown, 0);
+}
+
 TEST_F(InputTest, PrintableCodesOnly) {
   link.Type(
-      "\x7f\x80\xff\x01\x1b"
-      "a\t\r");
+      "\x80\xff\x01\x1b"
+      "a\t~\r");
   Line();
-  EXPECT_EQ(Caller().inputText,
-            "\x7f"
-            "a");
+  EXPECT_EQ(Caller().inputText, "a~");
 }
 
 TEST_F(InputTest, TimesOutAfterTheGivenSecondsAndNotBefore) {

@@ -208,6 +208,10 @@ TEST_F(FileDisplayTest, PauseAtEnd) {
 
 class DetectTerminalTest : public FileDisplayTest {};
 
+// A terminal that never answers waits as long as the RIP pause and two answer pauses (1, 2 and
+// 2 pauses of 18 ticks); one that answers ends the wait with its answer.
+constexpr double kSilentTerminalSeconds = 0.989 + 1.977 + 1.977;
+
 TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
   struct Case {
     int before;
@@ -215,13 +219,19 @@ TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
     const char* answer;
     int after;
     int requests;
+    double endsAt;
   };
   const Case cases[] = {
-      {0, 1.5, "\x1b[24;80R", -1, 1},
-      {0, 3.5, "\x1b[24;80R", -1, 2},  // the first try went unanswered
-      {0, -1, "", 0, 2},
-      {-1, -1, "", -1, 2},
-      {0, 0.5, "RIPSCRIP015400[", 0, 2},  // the RIP answer is dropped unread
+      {0, 1.5, "\x1b[24;80R", -1, 1, 1.5},
+      {0, 0.01, "\x1b[24;80R", -1, 1, 0.01},
+      {0, 3.5, "\x1b[24;80R", -1, 2, 3.5},  // the first try went unanswered
+      {0, -1, "", 0, 2, kSilentTerminalSeconds},
+      {-1, -1, "", -1, 2, kSilentTerminalSeconds},
+      // A RIP terminal's answer, read and dropped: its "[" is no ANSI answer.
+      {0, 0.5, "RIPSCRIP015400[", 0, 2, kSilentTerminalSeconds},
+      {0, 0.2, "RIPSCRIP015400\x1b[5;1R", -1, 1, 0.2},
+      // An answer begun but never whole: ANSI, once the first try's wait is over.
+      {0, 0.5, "\x1b[24;8", -1, 1, 0.989 + 1.977},
   };
   for (const Case& k : cases) {
     sent().clear();
@@ -230,32 +240,54 @@ TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
     const double start = machine().Clock();
     if (k.answerAt >= 0) link.Type(k.answer, start + k.answerAt);
     DetectTerminal();
-    EXPECT_EQ(Caller().ansiEnabled, k.after) << k.answerAt;
+    EXPECT_EQ(Caller().ansiEnabled, k.after) << k.answer;
+    // The same requests in the same order as ever: RIP, then one or two cursor-position ones.
     std::string expected = "\x1b[!";
     for (int i = 0; i < k.requests; ++i) expected += "\x1b[6n";
-    EXPECT_EQ(sent(), expected) << k.answerAt;
+    EXPECT_EQ(sent(), expected) << k.answer;
+    EXPECT_NEAR(machine().Clock() - start, k.endsAt, 0.002) << k.answer;
     EXPECT_EQ(link.state->incoming.size(), 0u);
     machine().Advance(10);
   }
 }
 
-TEST_F(DetectTerminalTest, AutoProbesTheCharacterSetOfATerminalThatAnswers) {
-  const std::string probe = "\r\xc3\xa9\x1b[6n";
+TEST_F(DetectTerminalTest, AutoFindsWhatReachesTheCallersScreen) {
+  const std::string probe = "\r\xc3\xa9\x1b[6n\r\x03\x1b[6n\r\xe4\xb8\x80\x1b[6n\r   \r";
   struct Case {
     const char* name;
     int16_t chosen;
-    double answerAt;     // the answer to the detection; < 0: never
-    const char* column;  // the answer to the probe, at 3.5 s; "": none
+    bool answers;              // the terminal answers the detection, at 1.5 s
+    std::vector<int> columns;  // its answers to the probe, 50 ms later
     int16_t charset;
-    bool probed;
+    std::string heartAndBlock;  // how "\x03\xdb" goes out after
   };
   const Case cases[] = {
-      {"UTF-8 terminal", charset::kAuto, 1.5, "2", charset::kUtf8, true},
-      {"CP437 terminal", charset::kAuto, 1.5, "3", charset::kCp437, true},
-      {"no answer to the probe", charset::kAuto, 1.5, "", charset::kCp437, true},
-      {"no answer at all", charset::kAuto, -1, "", charset::kCp437, false},
-      {"UTF-8 chosen", charset::kUtf8, 1.5, "3", charset::kUtf8, false},
-      {"CP437 chosen", charset::kCp437, 1.5, "2", charset::kCp437, false},
+      {"UTF-8 terminal", charset::kAuto, true, {2, 1, 3}, charset::kUtf8, "♥█"},
+      {"UTF-8 terminal of narrow characters",
+       charset::kAuto,
+       true,
+       {2, 1, 2},
+       charset::kUtf8,
+       "H█"},
+      {"CP437 terminal behind a board decoding UTF-8",
+       charset::kAuto,
+       true,
+       {2, 2, 2},
+       charset::kUtf8,
+       "\x03█"},
+      {"CP437 screen", charset::kAuto, true, {3, 2, 4}, charset::kCp437, "\x03\xdb"},
+      {"CP437 through a board that drops the low codes",
+       charset::kAuto,
+       true,
+       {3, 1, 4},
+       charset::kCp437,
+       "H\xdb"},
+      {"UTF-8, the last test unanswered", charset::kAuto, true, {2, 1}, charset::kUtf8, "♥█"},
+      {"columns not understood", charset::kAuto, true, {1, 1, 1}, charset::kCp437, "\x03\xdb"},
+      {"no answer to the probe", charset::kAuto, true, {}, charset::kCp437, "\x03\xdb"},
+      {"no answer at all", charset::kAuto, false, {}, charset::kCp437, "\x03\xdb"},
+      {"UTF-8 chosen", charset::kUtf8, true, {3, 2, 4}, charset::kUtf8, "♥█"},
+      {"CP437 chosen", charset::kCp437, true, {2, 1, 3}, charset::kCp437, "\x03\xdb"},
   };
   for (const Case& k : cases) {
     SerialSetUtf8(k.chosen == charset::kUtf8);
@@ -263,19 +295,23 @@ TEST_F(DetectTerminalTest, AutoProbesTheCharacterSetOfATerminalThatAnswers) {
     link.state->incoming.clear();
     Caller().callerCharset = k.chosen;
     const double start = machine().Clock();
-    if (k.answerAt >= 0) link.Type("\x1b[24;80R", start + k.answerAt);
-    if (*k.column != '\0') link.Type(std::string("\x1b[24;") + k.column + "R", start + 3.5);
+    if (k.answers) link.Type("\x1b[24;80R", start + 1.5);
+    const bool probed = k.chosen == charset::kAuto && k.answers;
+    std::string answers;
+    for (const int column : k.columns) answers += "\x1b[24;" + std::to_string(column) + "R";
+    if (probed) link.Type(answers, start + 1.55);
     DetectTerminal();
     EXPECT_EQ(Caller().callerCharset, k.charset) << k.name;
-    const std::string detection = k.answerAt >= 0 ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
-    EXPECT_EQ(sent(), k.probed ? detection + probe + "\r  \r" : detection) << k.name;
-    // An answered probe ends as soon as the answer is in.
-    if (k.probed && *k.column != '\0') {
-      EXPECT_LT(machine().Clock() - start, 3.6) << k.name;
+    const std::string detection = k.answers ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
+    EXPECT_EQ(sent(), probed ? detection + probe : detection) << k.name;
+    // Three answers end the probe at once; fewer, after its two seconds.
+    if (probed) {
+      EXPECT_NEAR(machine().Clock() - start, k.columns.size() == 3 ? 1.55 : 3.5, 0.002) << k.name;
     }
+    EXPECT_EQ(link.state->incoming.size(), 0u) << k.name;
     sent().clear();
-    SerialWriteString("\x03");
-    EXPECT_EQ(sent(), k.charset == charset::kUtf8 ? "♥" : "\x03") << k.name;
+    SerialWriteString("\x03\xdb");
+    EXPECT_EQ(sent(), k.heartAndBlock) << k.name;
     machine().Advance(10);
   }
 }
