@@ -120,13 +120,16 @@ class FilesTheDoorCannotUse(unittest.TestCase):
     """A board with no sysop's console (standard I/O): a file the door cannot use ends the visit
     with one line to the caller, and HINJO.ERR names the file and why."""
 
-    def run_on_stdio(self, prepare):
+    def run_on_stdio(self, prepare, check=lambda visit: None):
+        """The log's lines after a visit on standard I/O with the door's folder prepared; check
+        looks at the visit before it is cleared away."""
         visit = Visit()
         try:
             prepare(visit)
             visit.start(port="stdio")
             visit.caller.wait_for(CALLER_TOLD, timeout=15)
             self.assertEqual(visit.wait_exit(), 0)
+            check(visit)
             return visit.file("HINJO.ERR").decode("cp437").split("\r\n")
         finally:
             visit.close()
@@ -149,19 +152,13 @@ class FilesTheDoorCannotUse(unittest.TestCase):
         def only_line_ends(v):
             with open(v.drop_path, "wb") as f:
                 f.write(b"\r\n" * 52)
-        visit = Visit()
-        try:
-            only_line_ends(visit)
-            visit.start(port="stdio")
-            visit.caller.wait_for(CALLER_TOLD, timeout=15)
-            self.assertEqual(visit.wait_exit(), 0)
-            self.assertFalse(visit.caller.shows("expired"))
-            self.assertEqual(visit.read_drop(), b"\r\n" * 52)
-            log = visit.file("HINJO.ERR").decode("cp437")
-            self.assertIn("ERROR #  62  in Line 30 ", log)
-            self.assertIn("DOOR.SYS: it holds nothing but line ends", log)
-        finally:
-            visit.close()
+
+        def left_alone(v):
+            self.assertFalse(v.caller.shows("expired"))
+            self.assertEqual(v.read_drop(), b"\r\n" * 52)
+        log = self.run_on_stdio(only_line_ends, left_alone)
+        self.assertIn("ERROR #  62  in Line 30 ", log[0])
+        self.assertRegex(log[1], r"DOOR.SYS: it holds nothing but line ends ON ")
 
 
 class StartingTheDoor(unittest.TestCase):
