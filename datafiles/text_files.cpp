@@ -181,6 +181,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadFileOrFail(const std::string& path) {
+  return CutAtCtrlZ(ReadFileBytesOrFail(path));
+}
+
+std::string ReadFileBytesOrFail(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) Fail(errno, "cannot open", path);
   std::string content;
@@ -194,7 +198,7 @@ std::string ReadFileOrFail(const std::string& path) {
     if (got == 0) break;
     content.append(buffer, static_cast<size_t>(got));
   }
-  return CutAtCtrlZ(content);
+  return content;
 }
 
 std::string_view LineEndOf(std::string_view content) {

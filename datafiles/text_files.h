@@ -27,6 +27,8 @@ struct FileFailure : std::runtime_error {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // The same, raising FileFailure when it cannot be opened.
 std::string ReadFileOrFail(const std::string& path);
+// Every byte of the file, a Ctrl-Z too; raises FileFailure when it cannot be read.
+std::string ReadFileBytesOrFail(const std::string& path);
 
 // Lines split at CR LF (a lone LF also ends a line); the last line's end is optional.
 std::vector<std::string> SplitLines(std::string_view content);

@@ -37,9 +37,9 @@ long long DealSetSize() {
 }
 
 // A deal that cannot be loaded ends the visit, but not the caller's day.
-[[noreturn]] void DealFailure(int number) {
+[[noreturn]] void DealFailure(int number, const std::string& fileDetail) {
   GiveBackTheDay();
-  ReportError(datafile_location::kDealFile, number);
+  ReportError(datafile_location::kDealFile, number, fileDetail);
 }
 
 // The seconds since midnight, fraction included, seed the generator.
@@ -53,7 +53,8 @@ std::mt19937 SeededGenerator() {
 
 struct RemadeDeal {
   std::optional<DealCards> cards;
-  int failure = 0;  // the error number when it could not be made
+  int failure = 0;     // the error number when it could not be made
+  std::string detail;  // and which file and why
 };
 
 // Under the lock: the deal another node may have made meanwhile, otherwise one made afresh.
@@ -64,10 +65,12 @@ RemadeDeal RemakeDeal(long long number) {
     WriteDealSet(DealSetSize(), DealShuffleSource(Game().table.fileDate),
                  [number](long long f) { return f == number; });
   } catch (const FileFailure& failure) {
-    return {std::nullopt, failure.errorNumber};
+    return {std::nullopt, failure.errorNumber, failure.what()};
   }
   std::optional<DealCards> made = ReadDealFile(number);
-  return {made, made ? 0 : errnum::kFileNotFound};
+  if (made) return {made, 0, ""};
+  return {std::nullopt, errnum::kFileNotFound,
+          "cannot read " + DealFileName(number) + ": the deal just made does not load"};
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ Deal LoadDeal(int daysPlayed, int hand) {
   if (!cards) {
     const RemadeDeal remade = RemakeDeal(number);
     // The lock is let go first: giving the day back saves.
-    if (!remade.cards) DealFailure(remade.failure);
+    if (!remade.cards) DealFailure(remade.failure, remade.detail);
     cards = remade.cards;
   }
   Deal deal;

@@ -1,6 +1,8 @@
 // tandral's entry point: --help and --version answered first; otherwise the real machine
 // installed, the installed pictures named, and the game run under the door's trap.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -99,9 +101,13 @@ int main(int argc, char** argv) {
     const char* value = std::getenv(std::string(name).c_str());
     return std::string(value != nullptr ? value : "");
   };
-  options.stdioIsCallerLink = LinkIsStandardIo(LinkBeforeStartup(arguments, environment));
+  const std::string link = LinkBeforeStartup(arguments, environment);
+  options.stdioIsCallerLink = LinkIsStandardIo(link);
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());
+  if (options.stdioIsCallerLink || ::isatty(STDOUT_FILENO) != 1) {
+    Program().linkWithoutConsole = link;
+  }
   Program().pictureDirectories = PictureDirectories();
   const int code = RunDoorProgram([&] { StartGame(arguments); });
   InstallMachine(nullptr);

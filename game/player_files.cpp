@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "door/visit/clock.h"
 #include "door/screen/output.h"
+#include "door/visit/clock.h"
 #include "door/visit/exit.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -18,17 +18,18 @@ const char* const kFailureMessage =
 const char* const kBusyMessage =
     "The game's files are kept busy by another node: please call again later";
 
-[[noreturn]] void TellAndStop(const char* message, int location, int number) {
+[[noreturn]] void TellAndStop(const char* message, int location, int number,
+                              const std::string& fileDetail) {
   DoorCls(0);
   DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
   DelaySeconds(3);
-  ReportError(location, number);
+  ReportError(location, number, fileDetail);
 }
 
 }  // namespace
 
-void PlayerFilesFailure(int location, int number) {
-  TellAndStop(kFailureMessage, location, number);
+void PlayerFilesFailure(int location, int number, const std::string& fileDetail) {
+  TellAndStop(kFailureMessage, location, number, fileDetail);
 }
 
 FileLock LockMonthFiles() {
@@ -36,7 +37,10 @@ FileLock LockMonthFiles() {
   std::optional<FileLock> lock =
       WaitForMonthLock({[&machine] { return SecondsOfDay(machine.Now()); },
                         [&machine](int milliseconds) { machine.Sleep(milliseconds); }});
-  if (!lock) TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied);
+  if (!lock) {
+    TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied,
+                std::string("cannot lock ") + kMonthLockFile + ": another node held it too long");
+  }
   return *std::move(lock);
 }
 

@@ -30,8 +30,9 @@ constexpr int kDealFile = 230;
 }  // namespace datafile_location
 
 // Missing or damaged player files: tells both screens that the sysop must run tandinit, then
-// ends through the error reporter (53 missing, 62 damaged). Nothing is written.
-[[noreturn]] void PlayerFilesFailure(int location, int number);
+// ends through the error reporter (53 missing, 62 damaged), with the file and why when told.
+// Nothing is written.
+[[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
 // The work on a month's file, whose file that cannot be read or is damaged ends in
 // PlayerFilesFailure at that location.
 template <typename Work>
@@ -39,7 +40,7 @@ auto OrStopReading(int location, Work work) {
   try {
     return work();
   } catch (const MonthFileFailure& failure) {
-    PlayerFilesFailure(location, failure.errorNumber);
+    PlayerFilesFailure(location, failure.errorNumber, failure.what());
   }
 }
 

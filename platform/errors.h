@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // Thrown by every way out of the program; main catches it and returns the code, so terminal
 // modes and open files are restored on the way.
@@ -13,12 +14,19 @@ struct ProgramEnd {
 
 // An unexpected failure with the program's error number (53 file not found, 62 read past the
 // end, 61 disk full, 70 access denied, 76 path not found, 5 code out of range, 6 overflow, 68
-// device unavailable) and the place it happened (0 when unknown).
+// device unavailable) and the place it happened (0 when unknown). When a file could not be
+// used, fileDetail says which and why, as the sysop is told ("cannot open /bbs/DOOR.SYS:
+// Permission denied"); empty otherwise.
 struct DoorError : std::runtime_error {
-  DoorError(int number, int location, const std::string& what = "door error")
-      : std::runtime_error(what), number(number), location(location) {}
+  DoorError(int number, int location, const std::string& what = "door error",
+            std::string fileDetail = "")
+      : std::runtime_error(what),
+        number(number),
+        location(location),
+        fileDetail(std::move(fileDetail)) {}
   int number;
   int location;
+  std::string fileDetail;
 };
 
 // Error numbers used across the program.

@@ -128,6 +128,10 @@ int SerialCarrierLost() {
   return CarrierGone(*kit.link) ? 1 : 0;
 }
 
+bool SerialLinkOpen() {
+  return TheKit().link != nullptr;
+}
+
 void SerialSetCarrierHandler(std::function<void()> handler) {
   TheKit().handler = std::move(handler);
 }

@@ -21,6 +21,7 @@ int SerialByteWaiting();
 int SerialReadByte();  // 0 at once when nothing is waiting
 void SerialWriteString(std::string_view bytes);
 int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port is not open
+bool SerialLinkOpen();    // a link is open
 
 // The carrier event: raised (once) when a write or a waiting-check finds the carrier gone.
 void SerialSetCarrierHandler(std::function<void()> handler);

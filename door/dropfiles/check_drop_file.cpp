@@ -1,4 +1,4 @@
-// The check every reader makes before its first field, with the sysop's notice.
+// The checks every reader makes before its first field, with the sysop's notice.
 
 #include "door/dropfiles/check_drop_file.h"
 
@@ -8,11 +8,36 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-bool CheckDropFile(const std::string& path, int code) {
-  if (RegularFileExists(FindFileAnyCase(path))) return true;
+void DropFileUnreadable(int number, int code, const std::string& detail) {
   LocalClear();
   LocalBeep();
   LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);
   DelaySecondsOrKey(4);
-  throw DoorError(errnum::kFileNotFound, code, "drop file missing");
+  throw DoorError(number, code, detail, detail);
+}
+
+bool CheckDropFile(const std::string& path, int code) {
+  const std::string found = FindFileAnyCase(path);
+  const std::string why = WhyNotAFile(found);
+  if (why.empty()) return true;
+  DropFileUnreadable(errnum::kFileNotFound, code, "cannot open " + found + ": " + why);
+}
+
+std::string ReadDropFileOrRefuse(const std::string& path, int code) {
+  const auto refuse = [&](const std::string& why) {
+    DropFileUnreadable(errnum::kInputPastEnd, code, "cannot read " + path + ": " + why);
+  };
+  if (RegularFileSize(path) > kLargestDropFile) {
+    refuse("it is larger than any drop file (" + std::to_string(kLargestDropFile / 1024) +
+           " KiB at most)");
+  }
+  std::string bytes;
+  try {
+    bytes = ReadDropFileBytes(path, code);
+  } catch (const DoorError& error) {
+    DropFileUnreadable(error.number, code, error.fileDetail);
+  }
+  const std::string why = WhyNoDropFile(bytes);
+  if (!why.empty()) refuse(why);
+  return bytes;
 }

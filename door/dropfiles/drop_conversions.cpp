@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "datafiles/text_files.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -185,6 +186,17 @@ std::string NulCleaned(std::string_view text) {
   if (first == std::string::npos) return "";
   const size_t last = out.find_last_not_of(' ');
   return out.substr(first, last - first + 1);
+}
+
+unsigned char CharacterCode(int64_t value, int location) {
+  if (value < 0 || value > 255) {
+    throw DoorError(errnum::kIllegalFunctionCall, location, "no character for this value");
+  }
+  return static_cast<unsigned char>(value);
+}
+
+std::string NameOrAlias(std::string_view name, std::string_view alias) {
+  return std::string(TrimBlanks(name).empty() ? alias : name);
 }
 
 namespace {

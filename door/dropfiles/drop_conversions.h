@@ -9,6 +9,15 @@
 
 #include "door/dropfiles/pcboard_layout.h"
 
+// What the write-back puts where the door changed nothing, per field of a layout.
+enum class Keep {
+  // The board's own bytes, as long as the write-back would write the field as it did for the
+  // record as read: the door never moves, pads or trims a text it did not change.
+  kAsRead,
+  // Always the door's own form: numbers, flags, the minutes left, a date's separators.
+  kDoorsForm,
+};
+
 // BASIC-style pieces of a text: never out of range, an impossible piece is empty.
 std::string Left(std::string_view text, size_t count);
 std::string Right(std::string_view text, size_t count);
@@ -56,6 +65,13 @@ std::string YesNo(bool yes);
 
 // Every NUL replaced by a blank, then trimmed of blanks.
 std::string NulCleaned(std::string_view text);
+// The code of a value that the record stores as one character; a value outside 0..255 has no
+// character (DoorError 5 at `location`).
+unsigned char CharacterCode(int64_t value, int location);
+
+// The name a caller goes by: the full name, or the alias when the board gave no name (only
+// blanks); so a board that fills only the alias still names its caller.
+std::string NameOrAlias(std::string_view name, std::string_view alias);
 
 // Fields of a binary record image (door/dropfiles/pcboard_layout.h), numbers little-endian in
 // the width of their type. The callers make sure the image has its full length; bytes outside it

@@ -1,5 +1,5 @@
-// Text lines, fixed records and whole-file replacement for the drop files, every failure a
-// DoorError at the format's location.
+// Text drop files with their own line ends, fixed records and whole-file replacement, every
+// failure a DoorError at the format's location that names the file.
 
 #include "door/dropfiles/drop_file_io.h"
 
@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
@@ -15,13 +17,41 @@
 
 namespace {
 
-[[noreturn]] void Fail(int location, const std::string& what) {
-  throw DoorError(ErrorNumberFromErrno(errno), location, what);
+constexpr char kEndMark = 26;  // Ctrl-Z
+
+[[noreturn]] void Fail(int location, const std::string& what, const std::string& path) {
+  const int err = errno;
+  const std::string detail = what + " " + path + ": " + std::strerror(err);
+  throw DoorError(ErrorNumberFromErrno(err), location, detail, detail);
 }
 
-off_t RecordOffset(size_t length, long number, int location) {
-  if (number < 1) throw DoorError(63, location, "bad record number");
+[[noreturn]] void Failed(const FileFailure& failure, int location) {
+  throw DoorError(failure.errorNumber, location, failure.what(), failure.what());
+}
+
+off_t RecordOffset(size_t length, long number, int location, const std::string& path) {
+  if (number < 1) {
+    throw DoorError(63, location, "bad record number",
+                    "cannot read " + path + ": there is no record " + std::to_string(number));
+  }
   return static_cast<off_t>(number - 1) * static_cast<off_t>(length);
+}
+
+bool IsLineEndOrMark(char ch) {
+  return ch == '\r' || ch == '\n' || ch == kEndMark;
+}
+
+// The bytes before a trailing end-of-file mark.
+std::string_view WithoutEndMark(std::string_view bytes) {
+  size_t tail = bytes.size();
+  while (tail > 0 && IsLineEndOrMark(bytes[tail - 1])) --tail;
+  const size_t mark = bytes.find(kEndMark, tail);
+  return mark == std::string_view::npos ? bytes : bytes.substr(0, mark);
+}
+
+bool IsControl(char ch) {
+  const auto code = static_cast<unsigned char>(ch);
+  return (code < 32 && ch != '\r' && ch != '\n' && ch != '\t') || code == 127;
 }
 
 }  // namespace
@@ -31,44 +61,77 @@ bool RegularFileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string WhyNotAFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  return S_ISREG(info.st_mode) ? "" : "it is not a file";
+}
+
 long long RegularFileSize(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<long long>(info.st_size);
 }
 
-DropText ReadDropText(const std::string& path, size_t maxLines, bool trim, int location) {
-  std::string content;
+std::string ReadDropFileBytes(const std::string& path, int location) {
   try {
-    content = ReadFileOrFail(path);
+    return std::string(WithoutEndMark(ReadFileBytesOrFail(path)));
   } catch (const FileFailure& failure) {
-    throw DoorError(failure.errorNumber, location, failure.what());
+    Failed(failure, location);
   }
-  DropText text{SplitLines(content), std::string(LineEndOf(content))};
-  if (maxLines > 0) text.lines.resize(maxLines);
-  if (trim) {
-    for (std::string& line : text.lines) line = TrimBlanks(line);
+}
+
+std::string WhyNoDropFile(std::string_view bytes) {
+  if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return bytes.empty() ? "it is empty" : "it holds nothing but line ends";
   }
+  const auto controls = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), IsControl));
+  if (controls > 2 && controls * 32 > bytes.size()) {
+    return "it holds binary data, not the lines of a drop file";
+  }
+  return "";
+}
+
+DropFileText SplitDropText(std::string_view bytes) {
+  DropFileText text;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t lf = bytes.find('\n', start);
+    if (lf == std::string_view::npos) {
+      text.lines.emplace_back(bytes.substr(start));
+      text.ends.emplace_back();
+      break;
+    }
+    const bool crlf = lf > start && bytes[lf - 1] == '\r';
+    const size_t end = crlf ? lf - 1 : lf;
+    text.lines.emplace_back(bytes.substr(start, end - start));
+    text.ends.emplace_back(crlf ? "\r\n" : "\n");
+    start = lf + 1;
+  }
+  if (!text.ends.empty() && text.ends.front() == "\n") text.lineEnd = "\n";
   return text;
 }
 
-std::vector<std::string> ReadDropLines(const std::string& path, size_t maxLines, bool trim,
-                                       int location) {
-  return ReadDropText(path, maxLines, trim, location).lines;
+std::vector<std::string> ReadDropLines(const std::string& path, int location) {
+  return SplitDropText(ReadDropFileBytes(path, location)).lines;
 }
 
 std::string ReadRecord(const std::string& path, size_t length, long number, int location) {
-  const off_t offset = RecordOffset(length, number, location);
+  const off_t offset = RecordOffset(length, number, location, path);
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) Fail(location, "cannot open " + path);
+  if (fd.Get() < 0) Fail(location, "cannot open", path);
   std::string image(length, '\0');
   size_t done = 0;
   while (done < length) {
     const ssize_t got =
         ::pread(fd.Get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(location, "cannot read " + path);
-    if (got == 0) throw DoorError(errnum::kInputPastEnd, location, "short record in " + path);
+    if (got < 0) Fail(location, "cannot read", path);
+    if (got == 0) {
+      throw DoorError(errnum::kInputPastEnd, location, "short record in " + path,
+                      "cannot read " + path + ": record " + std::to_string(number) + " of " +
+                          std::to_string(length) + " bytes is not there whole");
+    }
     done += static_cast<size_t>(got);
   }
   return image;
@@ -76,25 +139,30 @@ std::string ReadRecord(const std::string& path, size_t length, long number, int 
 
 void WriteRecord(const std::string& path, size_t length, long number, const std::string& image,
                  int location) {
-  const off_t offset = RecordOffset(length, number, location);
+  const off_t offset = RecordOffset(length, number, location, path);
   if (image.size() < length) throw DoorError(errnum::kIllegalFunctionCall, location, "no record");
   const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.Get() < 0) Fail(location, "cannot open " + path);
+  if (fd.Get() < 0) Fail(location, "cannot open", path);
   size_t done = 0;
   while (done < length) {
     const ssize_t put =
         ::pwrite(fd.Get(), image.data() + done, length - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) Fail(location, "cannot write " + path);
+    if (put <= 0) Fail(location, "cannot write", path);
     done += static_cast<size_t>(put);
   }
 }
 
 void ReplaceDropFile(const std::string& path, const std::vector<std::string>& lines,
-                     std::string_view lineEnd, int location) {
+                     const std::vector<std::string>& ends, int location) {
+  std::string content;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    content += lines[i];
+    content += i < ends.size() ? ends[i] : "\r\n";
+  }
   try {
-    ReplaceFile(path, JoinLines(lines, lineEnd));
+    ReplaceFile(path, content);
   } catch (const FileFailure& failure) {
-    throw DoorError(failure.errorNumber, location, failure.what());
+    Failed(failure, location);
   }
 }

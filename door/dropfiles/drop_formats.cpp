@@ -7,9 +7,8 @@
 #include <string>
 
 #include "datafiles/text_files.h"
-#include "door/dropfiles/read_pcboard.h"
-#include "door/dropfiles/read_text_formats.h"
-#include "door/dropfiles/write_back.h"
+#include "door/dropfiles/pcboard_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "door/visit/program_state.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
 #include "door/visit/clock.h"
+#include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
 #include "platform/escape_scanner.h"
 #include "platform/files.h"
@@ -175,10 +176,24 @@ std::string FindPicture(const std::string& name) {
   return name;
 }
 
+namespace {
+
+// A picture that cannot be shown: HINJO.ERR tells the sysop which file and why.
+void LogUnshownPicture(const std::string& path) {
+  try {
+    ReadFileOrFail(FindFileAnyCase(path));
+  } catch (const FileFailure& failure) {
+    LogFileDetail(failure.what());
+  }
+}
+
+}  // namespace
+
 void DisplayFile(std::string& fileName, int pauseAtEnd, int mode) {
   fileName = TrimBlanks(fileName);
   const std::string path = FindPicture(fileName);
   if (FileExists(path) == 0) {
+    LogUnshownPicture(path);
     DoorNewLine(1);
     DoorPrint("File not found!", 12, 0, 0, 1, 0, 0, 1, 1);
     DelaySeconds(2);

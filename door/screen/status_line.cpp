@@ -2,6 +2,7 @@
 
 #include "door/screen/status_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -70,14 +71,22 @@ std::string TimesOnText(int timesOn) {
   return (timesOn < 0 ? "" : " ") + std::to_string(timesOn) + " ";
 }
 
-void DrawStatus() {
+// The speed and name field ends where the door's name still fits, two blanks after it,
+// before the minutes online from column 70.
+std::string WhoField(int from, const std::string& door) {
   const CallerRecord& c = Caller();
-  const int afterNode = Put(24, 1, NodeField(), 14, 4);
   std::string who = "(" + c.connectSpeed;
   if (c.localMode == 0 && c.errorCorrected != 0) who += "E";
   who += ") " + c.fullName;
-  const int afterName = Put(24, afterNode, who);
+  const int widest = 70 - 3 - static_cast<int>(door.size()) - from;
+  return who.substr(0, static_cast<size_t>(std::max(widest, 0)));
+}
+
+void DrawStatus() {
+  const CallerRecord& c = Caller();
+  const int afterNode = Put(24, 1, NodeField(), 14, 4);
   const std::string door = c.doorName + c.doorVersion;
+  const int afterName = Put(24, afterNode, WhoField(afterNode, door));
   int doorColumn = (79 - static_cast<int>(door.size())) / 2;
   if (afterName > doorColumn) doorColumn = afterName + 2;
   Put(24, doorColumn, door);

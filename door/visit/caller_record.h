@@ -4,6 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A text drop file as it was read, kept for its write-back: each line without its end, the end
+// it had (CR LF or LF; "" for a last line without one), the line end the file is written with
+// (its first line's), and what the write-back would put on each line for the record as it was
+// read (door/dropfiles/line_layout.h).
+struct DropFileText {
+  std::vector<std::string> lines;
+  std::vector<std::string> ends;
+  std::string lineEnd = "\r\n";
+  std::vector<std::string> asWritten;
+
+  bool operator==(const DropFileText&) const = default;
+};
 
 // Everything the door knows about the caller, the connection, the board and its own
 // configuration. One instance for the whole program (Caller(), door/visit/program_state.h). Flags
@@ -148,13 +162,17 @@ struct CallerRecord {
   int32_t commHandle = 0;
   std::string boardLinkName;
 
-  // The line ends of the text drop file read, which its write-back keeps.
-  std::string dropLineEnd = "\r\n";
+  // The text drop file read, which its write-back keeps where the door changed nothing.
+  DropFileText dropText;
 
-  // The PCBoard record images, kept from reading to write-back.
+  // The PCBoard record images, kept from reading to write-back, each with what the write-back
+  // would have made of it for the record as it was read (door/dropfiles/record_layout.h).
   std::string pcboardSysImage;  // 128 bytes
   std::string userRecordImage;  // 400 bytes
   std::string usersSysImage;    // 258 or 285 bytes
+  std::string pcboardSysAsWritten;
+  std::string userRecordAsWritten;
+  std::string usersSysAsWritten;
 
   // Terminal state of the door's input and output.
   int16_t cursorRow = 1;
@@ -176,6 +194,8 @@ struct CallerRecord {
   // An error caught but not yet resolved when the exit began (0 when none).
   int pendingErrorNumber = 0;
   int pendingErrorLocation = 0;
+
+  bool operator==(const CallerRecord&) const = default;
 };
 
 // What the caller's terminal speaks.

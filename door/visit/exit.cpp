@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
 #include "door/visit/clock.h"
+#include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
 #include "door/visit/visit_end.h"
 #include "platform/errors.h"
@@ -23,23 +23,41 @@
 
 namespace {
 
+constexpr size_t kLongestBoardShown = 50;
+
+const char* const kCallerToldLine =
+    "The game cannot open its files just now; the sysop has been told.";
+
 // A number in the log: sign place, digits, one trailing blank.
 std::string LogNumber(int value) {
   return NumberText(value) + " ";
 }
 
-std::string DateAndTime(const char* between) {
-  const LocalTime t = TheMachine().Now();
-  std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), "%02d-%02d-%04d%s%02d:%02d:%02d", t.month, t.day, t.year,
-                between, t.hour, t.minute, t.second);
-  return text.data();
+// The file detail on one row below the message: a long one keeps its end, where the file's
+// name and the reason stand.
+std::string FittedToRow(const std::string& detail) {
+  constexpr size_t kWidth = 79;
+  if (detail.size() <= kWidth) return detail;
+  return "..." + detail.substr(detail.size() - (kWidth - 3));
 }
 
-// The log must never stop the program from ending, so a failed write is dropped.
-void AppendLog(const std::string& line) {
-  std::ofstream log("HINJO.ERR", std::ios::binary | std::ios::app);
-  log << line << "\r\n";
+// With no sysop at a console beside the door (a caller on standard I/O, a socket door), a
+// door that cannot use its files would just stop on the caller: the caller gets one line first.
+void TellCallerWithoutConsole() {
+  const std::string& link = Program().linkWithoutConsole;
+  if (link.empty() || CommandLineSaysLocal()) return;
+  if (!SerialLinkOpen()) {
+    SerialSetLinkName(link);
+    int unused = 0;
+    try {
+      SerialOpen(0, unused, 0, 0, 0, 3, 0);
+    } catch (const DoorError&) {
+      return;
+    }
+  }
+  // A caller already gone must not turn this line into the end of another visit.
+  SerialCarrierEvent(false);
+  SerialWriteString(std::string("\r\n") + kCallerToldLine + "\r\n");
 }
 
 // Blanks that centre a text for a caller without ANSI; halves go to the even neighbour.
@@ -60,7 +78,8 @@ void Goodbye() {
               0, 1);
   }
   DoorNewLine(1);
-  const std::string board = TrimBlanks(c.bbsName);
+  // However long the board's name, the line fits the caller's 80 columns with its blanks.
+  const std::string board = TrimBlanks(c.bbsName).substr(0, kLongestBoardShown);
   const std::string wait = "Please wait while |" + board + "| reloads.";
   if (c.ansiEnabled == -1) {
     DoorPrint(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
@@ -97,8 +116,8 @@ void DoorExit(std::string_view mode) {
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
-    AppendLog("Hinjo: ERROR # " + LogNumber(c.pendingErrorNumber) + " AT LINE " +
-              LogNumber(c.pendingErrorLocation) + " ON " + DateAndTime(" AT "));
+    AppendErrorLog("Hinjo: ERROR # " + LogNumber(c.pendingErrorNumber) + " AT LINE " +
+                   LogNumber(c.pendingErrorLocation) + " ON " + LogDateAndTime(" AT "));
   }
   if (c.localMode == 0) {
     SerialCarrierEvent(false);
@@ -127,8 +146,9 @@ std::string ErrorMessage(int number) {
   return "Undefined error";
 }
 
-void ReportError(int location, int number) {
+void ReportError(int location, int number, const std::string& fileDetail) {
   const std::string message = ErrorMessage(number);
+  const std::string detail = PrintableDetail(fileDetail);
   LocalClear();
   LocalBeep();
   ErrorBanner();
@@ -138,9 +158,15 @@ void ReportError(int location, int number) {
   console.Write(message);
   console.SetColour(15, 0);
   console.Write("  Aborting.......\r\n");
+  if (!detail.empty()) {
+    console.GotoXY(22, 1);
+    console.WriteGlyphs(FittedToRow(detail));
+    TellCallerWithoutConsole();
+  }
   DelaySecondsOrKey(2);
-  AppendLog("Hinjo: ERROR # " + LogNumber(number) + " in Line" + LogNumber(location) + " ON " +
-            DateAndTime(" AT "));
+  AppendErrorLog("Hinjo: ERROR # " + LogNumber(number) + " in Line" + LogNumber(location) + " ON " +
+                 LogDateAndTime(" AT "));
+  if (!detail.empty()) LogFileDetail(detail);
   throw ProgramEnd{0};
 }
 
@@ -148,9 +174,9 @@ int RunDoorProgram(const std::function<void()>& body) {
   // The trap: every unexpected failure ends in the error reporter, which itself ends the
   // program with a ProgramEnd. A visit ended from below the trap leaves through DoorExit here,
   // still inside the trap, so that a failure of the exit is reported too.
-  auto report = [](int location, int number) {
+  auto report = [](int location, int number, const std::string& fileDetail = "") {
     try {
-      ReportError(location, number);
+      ReportError(location, number, fileDetail);
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     }
@@ -176,9 +202,9 @@ int RunDoorProgram(const std::function<void()>& body) {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const DoorError& error) {
-    return report(error.location, error.number);
+    return report(error.location, error.number, error.fileDetail);
   } catch (const FileFailure& failure) {
-    return report(0, failure.errorNumber);
+    return report(0, failure.errorNumber, failure.what());
   } catch (const std::bad_alloc&) {
     return report(0, 7);
   } catch (const std::exception&) {

@@ -7,7 +7,11 @@
 #include <string_view>
 
 [[noreturn]] void DoorExit(std::string_view mode);
-[[noreturn]] void ReportError(int location, int number);
+// The error's message on the sysop's console and its line in HINJO.ERR. A fileDetail (which file
+// the door could not use, and why) follows on the console and as a second log line, and a caller
+// with no sysop's console beside the door (Program().linkWithoutConsole) is told in one line
+// that the game cannot open its files.
+[[noreturn]] void ReportError(int location, int number, const std::string& fileDetail = "");
 std::string ErrorMessage(int number);
 
 // Runs the program's body under the door's error trap: ProgramEnd gives the exit code, a

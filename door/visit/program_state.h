@@ -18,6 +18,11 @@ struct ProgramState {
   ScreenCopy callerScreen;  // what the caller has been sent (door/screen/caller_screen.h)
   KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
   bool commandLineLocal = false;              // the command line asked for a local visit
+  // The caller's link when no sysop's console is beside the door (the caller on standard I/O,
+  // or standard output going nowhere, as on a board's socket doors), in the words of
+  // HINJO_PORT; empty when a console is there or the link is not known before the start. Set
+  // by the program.
+  std::string linkWithoutConsole;
   std::string configRemainder;  // the configuration after the door's lines, for the game
   std::any game;                // the game's GameState (game/records.h), made on first use
   // Where DisplayFile looks, in order, for a picture the door's directory does not have: the

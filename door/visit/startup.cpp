@@ -11,12 +11,15 @@
 #include <string_view>
 
 #include "datafiles/text_files.h"
+#include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "door/screen/local_screen.h"
+#include "door/screen/output.h"
 #include "door/screen/status_line.h"
 #include "door/visit/caller_link.h"
 #include "door/visit/clock.h"
+#include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
 #include "door/visit/visit_end.h"
 #include "platform/errors.h"
@@ -29,30 +32,69 @@ namespace {
 constexpr std::string_view kPortOption = "--PORT=";
 constexpr std::string_view kCharsetOption = "--CHARSET=";
 
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-  std::string text;
-  for (const std::string& argument : arguments) {
-    if (!text.empty()) text += ' ';
-    text += argument;
+// A word that can only be one of the door's options, never part of a path.
+bool LooksLikeOption(std::string_view word) {
+  const std::string upper = Upper(word);
+  return upper == "LOCAL" || upper.starts_with("/") || upper.starts_with("*") ||
+         upper.starts_with("--");
+}
+
+std::vector<std::string> BlankSeparated(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while ((at = text.find_first_not_of(' ', at)) != std::string_view::npos) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
   }
+  return words;
+}
+
+std::string WordsJoined(const std::vector<std::string>& words, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += (i > 0 ? " " : "") + words[i];
   return text;
 }
 
-// Takes every word that starts with `name` (in any case) out of the text and gives the value
-// of the last one, in its own case; "" when there is none.
-std::string TakeOption(std::string& text, std::string_view name) {
-  std::string value;
-  size_t at = 0;
-  while ((at = Upper(text).find(name, at)) != std::string::npos) {
-    if (at > 0 && text[at - 1] != ' ') {
-      ++at;
-      continue;
-    }
-    const size_t end = std::min(text.find(' ', at), text.size());
-    value = text.substr(at + name.size(), end - at - name.size());
-    text.erase(at, end - at);
+// How many leading words of a command tail make the longest path of an existing file; 0 when
+// none do.
+size_t WordsOfAFile(const std::vector<std::string>& words) {
+  for (size_t count = words.size(); count > 0; --count) {
+    if (RegularFileExists(FindFileAnyCase(WordsJoined(words, count)))) return count;
   }
-  return value;
+  return 0;
+}
+
+// On Linux each argument arrives whole, so "my door.cfg" is one path. DOS passed the door one
+// command tail, and some boards still hand it over as a single argument: one with blanks that,
+// whole, names no file, but that begins with a file's path or holds the door's options, is
+// such a tail. It is taken word by word, its leading words that name a file as one path.
+void AddArgument(std::vector<std::string>& whole, const std::string& argument) {
+  const std::vector<std::string> words = BlankSeparated(argument);
+  const bool joined = words.size() > 1 && !RegularFileExists(FindFileAnyCase(TrimBlanks(argument)));
+  const size_t path = joined ? WordsOfAFile(words) : 0;
+  const bool options =
+      joined && std::any_of(words.begin() + 1, words.end(),
+                            [](const std::string& w) { return LooksLikeOption(w); });
+  if (path == 0 && !options) {
+    whole.push_back(argument);
+    return;
+  }
+  const size_t first = std::max<size_t>(path, 1);
+  whole.push_back(WordsJoined(words, first));
+  whole.insert(whole.end(), words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+}
+
+std::vector<std::string> WholeArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> whole;
+  for (const std::string& argument : arguments) AddArgument(whole, argument);
+  return whole;
+}
+
+// The value of an argument that is the option `name` (in any case), in its own case.
+std::optional<std::string> OptionValue(std::string_view argument, std::string_view name) {
+  if (!Upper(argument).starts_with(name)) return std::nullopt;
+  return std::string(argument.substr(name.size()));
 }
 
 // The command line in its parts, before any of them is looked up anywhere.
@@ -60,23 +102,32 @@ struct CommandWords {
   std::string port;
   std::string charset;
   std::string configPath;
-  std::string options;  // what follows the configuration path, in capitals
+  std::string options;  // the arguments after the configuration path, in capitals
   bool local = false;
 };
 
 CommandWords SplitCommandLine(const std::vector<std::string>& arguments) {
-  std::string text = JoinArguments(arguments);
   CommandWords words;
-  // The link and the character set come out first, so that a value such as /dev/ttyUSB0 is
-  // never read as an IRQ or /FD.
-  words.port = TakeOption(text, kPortOption);
-  words.charset = TakeOption(text, kCharsetOption);
-  text = TrimLeft(text);
-  const size_t blank = text.find(' ');
-  words.configPath = TrimBlanks(text.substr(0, blank));
+  std::vector<std::string> rest;
+  // The link and the character set are whole arguments of their own, so that a value such as
+  // /dev/ttyUSB0 is never read as an IRQ or /FD.
+  for (const std::string& argument : WholeArguments(arguments)) {
+    if (std::optional<std::string> port = OptionValue(argument, kPortOption)) {
+      words.port = *port;
+    } else if (std::optional<std::string> charset = OptionValue(argument, kCharsetOption)) {
+      words.charset = *charset;
+    } else {
+      rest.push_back(argument);
+    }
+  }
+  if (rest.empty()) return words;
+  words.configPath = TrimBlanks(rest.front());
   // Options are looked for after the configuration path only, so a path such as
   // /usr/local/bbs/tandral.cfg or /fdoors/... never turns into an option.
-  words.options = blank == std::string::npos ? "" : Upper(text.substr(blank + 1));
+  for (size_t i = 1; i < rest.size(); ++i) {
+    if (i > 1) words.options += ' ';
+    words.options += Upper(rest[i]);
+  }
   words.local = Contains(words.options, "LOCAL") || Upper(words.configPath) == "LOCAL";
   return words;
 }
@@ -93,9 +144,12 @@ std::string Door32LinkOfConfiguration(const std::string& configPath,
   const std::string drop = ExpandDropFilePath(TrimBlanks(configLines[0]), environment);
   const DropFormat* format = FormatOfName(drop);
   if (format == nullptr || format->kind != dropkind::kDoor32Sys) return "";
-  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(drop));
-  if (!content) return "";
-  std::vector<std::string> lines = SplitLines(*content);
+  std::vector<std::string> lines;
+  try {
+    lines = SplitDropText(ReadDropFileBytes(FindFileAnyCase(drop), 0)).lines;
+  } catch (const DoorError&) {
+    return "";
+  }
   lines.resize(std::max<size_t>(lines.size(), 4));
   return Door32LinkName(lines[1], lines[3]);
 }
@@ -214,10 +268,18 @@ size_t ReadDropFile(const std::vector<std::string>& lines) {
 void ReadConfiguration(const std::string& configPath) {
   CallerRecord& c = Caller();
   const std::string found = FindFileAnyCase(configPath);
-  const std::optional<std::string> content = ReadWholeFile(found);
-  if (!content) throw DoorError(errnum::kFileNotFound, 0, "configuration file missing");
-  const std::vector<std::string> lines = SplitLines(*content);
-  if (lines.size() < 4) throw DoorError(errnum::kInputPastEnd, 0, "configuration too short");
+  std::string content;
+  try {
+    content = ReadFileOrFail(found);
+  } catch (const FileFailure& failure) {
+    throw DoorError(failure.errorNumber, 0, failure.what(), failure.what());
+  }
+  const std::vector<std::string> lines = SplitLines(content);
+  if (lines.size() < 4) {
+    throw DoorError(errnum::kInputPastEnd, 0, "configuration too short",
+                    "cannot read " + found + ": it has " + std::to_string(lines.size()) +
+                        " lines, the door's first four are needed");
+  }
   c.dropFilePath = ExpandDropFilePath(TrimBlanks(lines[0]));
   c.bbsName = TrimBlanks(lines[1]);
   c.sysopFirstName = TrimBlanks(lines[2]);
@@ -225,6 +287,19 @@ void ReadConfiguration(const std::string& configPath) {
   c.sysopName = c.sysopFirstName + " " + c.sysopLastName;
   const size_t used = ReadDropFile(lines);
   ConfigRemainder() = Remainder(lines, used);
+}
+
+// A caller the board gave neither a name nor an alias cannot keep a score: both screens are
+// told, the sysop's log names the drop file, and the visit ends with nothing written.
+[[noreturn]] void NoCallerName() {
+  DoorNewLine(1);
+  DoorPrint("The board has given the game no name for you, so it cannot keep your score.", 12, 0, 0,
+            1, 0, 0, 1);
+  DoorPrint("Please ask the sysop to look into it.", 15, 0, 0, 0, 0, 0, 1);
+  LogFileDetail("no caller's name in " + FindFileAnyCase(Caller().dropFilePath) +
+                ": its name and alias are empty");
+  DelaySeconds(3);
+  throw ProgramEnd{0};
 }
 
 void DeriveFirstName() {
@@ -266,11 +341,14 @@ std::string CallerLinkName(const std::vector<std::string>& arguments, const char
 
 std::string LinkBeforeStartup(const std::vector<std::string>& arguments,
                               const EnvironmentLookup& environment) {
+  const CommandWords words = SplitCommandLine(arguments);
+  // A local visit is the sysop's at the console, whatever link the board's launcher names:
+  // standard I/O stays the console's.
+  if (words.local) return "";
   const std::string port = environment("HINJO_PORT");
   std::string named = CallerLinkName(arguments, port.empty() ? nullptr : port.c_str());
   if (!named.empty()) return named;
-  const CommandWords words = SplitCommandLine(arguments);
-  if (words.local || words.configPath.empty()) return "";
+  if (words.configPath.empty()) return "";
   return Door32LinkOfConfiguration(words.configPath, environment);
 }
 
@@ -332,4 +410,5 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   c.cursorColumn = static_cast<int16_t>(TheMachine().Console().CursorColumn());
   c.cursorRow = static_cast<int16_t>(TheMachine().Console().CursorRow());
   if (c.localMode != 1) OpenCallerLink();
+  if (TrimBlanks(c.fullName).empty()) NoCallerName();
 }

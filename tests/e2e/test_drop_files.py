@@ -42,9 +42,7 @@ FORMATS = [
     Format("PCBOARD.SYS", 60, level=None, siblings=("PCBOARD.DAT", "USERS"),
            binary={"PCBOARD.SYS": {54, 55, 109, 110}, "USERS": set()}),
     Format("USERS.SYS", 60, level=None, siblings=("PCBOARD.SYS", "PCBOARD.DAT", "USERS"),
-           # The alias goes back padded with blanks, where the board may have padded with NULs.
-           binary={"USERS.SYS": {39, 134, 135, 136, 137, 138, 139, 220, 221, 222, 223}
-                   | set(range(259, 285)),
+           binary={"USERS.SYS": {39, 134, 135, 136, 137, 138, 139, 220, 221, 222, 223},
                    "PCBOARD.SYS": {54, 55, 109, 110}, "USERS": set()}),
 ]
 
@@ -113,6 +111,88 @@ class DropFileVisits(unittest.TestCase):
                         self.check_text(visit, fmt, before[fmt.name])
                 finally:
                     visit.close()
+
+
+CALLER_TOLD = "The game cannot open its files just now; the sysop has been told."
+
+
+class FilesTheDoorCannotUse(unittest.TestCase):
+    """A board with no sysop's console (standard I/O): a file the door cannot use ends the visit
+    with one line to the caller, and HINJO.ERR names the file and why."""
+
+    def run_on_stdio(self, prepare, check=lambda visit: None):
+        """The log's lines after a visit on standard I/O with the door's folder prepared; check
+        looks at the visit before it is cleared away."""
+        visit = Visit()
+        try:
+            prepare(visit)
+            visit.start(port="stdio")
+            visit.caller.wait_for(CALLER_TOLD, timeout=15)
+            self.assertEqual(visit.wait_exit(), 0)
+            check(visit)
+            return visit.file("HINJO.ERR").decode("cp437").split("\r\n")
+        finally:
+            visit.close()
+
+    def test_a_missing_drop_file(self):
+        log = self.run_on_stdio(lambda v: os.remove(v.drop_path))
+        self.assertIn("ERROR #  53  in Line 30 ", log[0])
+        self.assertRegex(log[1], r"^Hinjo: cannot open .*/DOOR.SYS: No such file or directory ON ")
+
+    def test_a_lock_file_that_cannot_be_opened(self):
+        def folder_for_the_lock(v):
+            lock = os.path.join(v.dir, "tandral.lck")
+            os.remove(lock)
+            os.mkdir(lock)
+        log = self.run_on_stdio(folder_for_the_lock)
+        self.assertIn("ERROR #  70  in Line 0 ", log[0])
+        self.assertRegex(log[1], r"^Hinjo: cannot open the lock file tandral.lck: Is a directory ")
+
+    def test_a_drop_file_of_nothing_but_line_ends_is_left_as_it_was(self):
+        def only_line_ends(v):
+            with open(v.drop_path, "wb") as f:
+                f.write(b"\r\n" * 52)
+
+        def left_alone(v):
+            self.assertFalse(v.caller.shows("expired"))
+            self.assertEqual(v.read_drop(), b"\r\n" * 52)
+        log = self.run_on_stdio(only_line_ends, left_alone)
+        self.assertIn("ERROR #  62  in Line 30 ", log[0])
+        self.assertRegex(log[1], r"DOOR.SYS: it holds nothing but line ends ON ")
+
+
+class StartingTheDoor(unittest.TestCase):
+    def test_local_with_a_link_named_is_a_visit_at_the_console(self):
+        """The sysop tries the door from the board's own launcher, which names standard I/O as
+        the caller's link: LOCAL makes it the sysop's visit at that terminal."""
+        visit = Visit(drop_lines=False)
+        try:
+            visit.start(args=[visit.config, "LOCAL"], port="stdio", encoding="utf-8")
+            console = visit.caller
+            console.wait_for("- Any Key -", row=22)
+            console.wait_for("HOME=Help", row=25)
+            console.send("x")
+            console.wait_for("Instructions")
+            console.send("q")
+            console.wait_for("Returning To Local", row=5)
+            self.assertEqual(visit.wait_exit(), 0)
+        finally:
+            visit.close()
+
+    def test_a_configuration_path_with_a_blank(self):
+        visit = Visit()
+        try:
+            spaced = os.path.join(visit.dir, "my door.cfg")
+            os.rename(visit.config, spaced)
+            before = visit.read_drop()
+            visit.start(args=["my door.cfg"])
+            visit.caller.pass_intro()
+            visit.caller.send("q")
+            self.assertEqual(visit.wait_exit(), 0)
+            self.assertEqual(visit.read_drop().split(b"\r\n")[9], before.split(b"\r\n")[9])
+            self.assertFalse(os.path.exists(os.path.join(visit.dir, "HINJO.ERR")))
+        finally:
+            visit.close()
 
 
 if __name__ == "__main__":

@@ -97,9 +97,13 @@ class HelpAndVersion(unittest.TestCase):
             out, _ = door.communicate(timeout=20)
             self.assertEqual(door.returncode, 0)
             self.assertNotIn(b"Usage", out)
-        log = open(os.path.join(self.dir, "HINJO.ERR"), "rb").read().split(b"\r\n")
+        with open(os.path.join(self.dir, "HINJO.ERR"), "rb") as f:
+            log = f.read().split(b"\r\n")
         self.assertEqual(log[0], b"an earlier line")
-        self.assertEqual([l[:27] for l in log[1:3]], [b"Hinjo: ERROR #  53  in Line"] * 2)
+        # Each door's error line and the line that names its missing file, in either order.
+        self.assertEqual(sorted(l[:27] for l in log[1:5]),
+                         [b"Hinjo: ERROR #  53  in Line"] * 2
+                         + [b"Hinjo: cannot open --helpme", b"Hinjo: cannot open missing."])
 
         for args, said in ((["--version2"], b"cannot read the configuration file --version2"),
                            (["tandral.cfg", "-h"],

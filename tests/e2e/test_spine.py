@@ -174,7 +174,8 @@ class StartupFailures(unittest.TestCase):
         self.assertIn("File not found  Aborting", screen)
         log = self.visit.file("HINJO.ERR").decode()
         self.assertRegex(log, r"^Hinjo: ERROR #  53  in Line 30  ON \d\d-\d\d-\d{4} AT "
-                              r"\d\d:\d\d:\d\d\r\n$")
+                              r"\d\d:\d\d:\d\d\r\nHinjo: cannot open .*/DOOR.SYS: No such "
+                              r"file or directory ON .*\r\n$")
 
 
 if __name__ == "__main__":

@@ -55,7 +55,10 @@ class DeckTest : public RecordsFixture {
     }
     return values;
   }
-  void ExpectError(int number) {
+  // The error's line, then the line that names the deal file and why.
+  void ExpectError(int number, const std::string& named) {
+    EXPECT_NE(ReadFile("HINJO.ERR").find("\r\nHinjo: " + named + " ON "), std::string::npos)
+        << ReadFile("HINJO.ERR");
     EXPECT_NE(ReadFile("HINJO.ERR").find("ERROR #  " + std::to_string(number) + "  in Line 230 "),
               std::string::npos)
         << ReadFile("HINJO.ERR");
@@ -217,7 +220,7 @@ TEST_F(DeckTest, ADealThatCannotBeMadeEndsThroughTheErrorReporter) {
   Game().handsPerDay = 3;
   std::filesystem::create_directory("2.crd");
   EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
-  ExpectError(70);
+  ExpectError(70, "cannot replace 2.crd: Is a directory");
   for (const std::string& name : Names()) EXPECT_FALSE(TemporaryTarget(name)) << name;
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "door/visit/clock.h"
 #include "door/visit/exit.h"
 #include "game/play.h"

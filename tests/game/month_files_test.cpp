@@ -203,6 +203,24 @@ TEST_F(MonthFilesTest, ALockThatNeverComesEndsTheVisitWithAMessageAndWritesNothi
   EXPECT_LT(machine().Clock() - start, kMonthLockWaitSeconds + 6);
   EXPECT_TRUE(SentShows(kBusy));
   EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  70  in Line 200 "));
+  EXPECT_THAT(ReadFile("HINJO.ERR"),
+              HasSubstr("\r\nHinjo: cannot lock tandral.lck: another node held it too long ON "));
+  EXPECT_EQ(ReadFile("player.dat"), file);
+}
+
+// A lock file the door cannot open (here a folder of that name): the log names it and why, and
+// nothing is written.
+TEST_F(MonthFilesTest, ALockFileThatCannotBeOpenedIsNamed) {
+  WriteFile("hiscore.dat", kInitialHiscoreDat);
+  const std::string file = "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n";
+  WriteFile("player.dat", file);
+  LoadScoreFiles();
+  Playing(1);
+  std::filesystem::create_directory(kMonthLockFile);
+  EXPECT_EQ(RunDoorProgram([] { SavePlayerFile(); }), 0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  70  in Line 0 "));
+  EXPECT_THAT(ReadFile("HINJO.ERR"),
+              HasSubstr("\r\nHinjo: cannot open the lock file tandral.lck: Is a directory ON "));
   EXPECT_EQ(ReadFile("player.dat"), file);
 }
 

@@ -125,15 +125,21 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
     const char* hiscoreDat;
     bool header;  // ReadPlayerHeader fails, else LoadScoreFiles
     const char* logged;
+    const char* named;  // the log's second line: the file and why
   };
   const Case cases[] = {
-      {nullptr, kInitialHiscoreDat, true, "ERROR #  53  in Line 210 "},
-      {"00-00-00\r\n", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 "},
-      {"", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 "},
-      {kInitialPlayerDat, nullptr, false, "ERROR #  53  in Line 220 "},
-      {kInitialPlayerDat, "\"Nobody\"\r\n", false, "ERROR #  62  in Line 220 "},
+      {nullptr, kInitialHiscoreDat, true, "ERROR #  53  in Line 210 ",
+       "cannot open player.dat: No such file or directory"},
+      {"00-00-00\r\n", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 ",
+       "player.dat is damaged: it holds no player count"},
+      {"", kInitialHiscoreDat, true, "ERROR #  62  in Line 210 ",
+       "player.dat is damaged: it holds no date"},
+      {kInitialPlayerDat, nullptr, false, "ERROR #  53  in Line 220 ",
+       "cannot open hiscore.dat: No such file or directory"},
+      {kInitialPlayerDat, "\"Nobody\"\r\n", false, "ERROR #  62  in Line 220 ",
+       "hiscore.dat is damaged: it ends before its winner"},
       {"12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n", kInitialHiscoreDat, false,
-       "ERROR #  62  in Line 210 "},
+       "ERROR #  62  in Line 210 ", "player.dat is damaged: it ends before its record 2"},
   };
   RemoteCaller();
   for (const Case& c : cases) {
@@ -151,6 +157,9 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
     EXPECT_NE(Sent().find("Player files missing or damaged: run tandinit in the door's directory"),
               std::string::npos);
     EXPECT_NE(ReadFile("HINJO.ERR").find(c.logged), std::string::npos) << ReadFile("HINJO.ERR");
+    EXPECT_NE(ReadFile("HINJO.ERR").find(std::string("\r\nHinjo: ") + c.named + " ON "),
+              std::string::npos)
+        << ReadFile("HINJO.ERR");
     EXPECT_EQ(std::filesystem::exists("player.dat"), c.playerDat != nullptr);
     EXPECT_EQ(std::filesystem::exists("hiscore.dat"), c.hiscoreDat != nullptr);
     if (c.playerDat) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "door/dropfiles/drop_formats.h"
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "drop_fixture.h"
 
 namespace {
@@ -167,7 +167,7 @@ TEST_F(Door32Test, WhatTheBoardsWrite) {
     EXPECT_EQ(c.connectSpeed, k.local ? "LOCAL" : "38400");
     EXPECT_EQ(c.localDisplay, -1);
     EXPECT_EQ(c.timesOn, 1);
-    EXPECT_EQ(c.dropLineEnd, k.lineEnd);
+    EXPECT_EQ(c.dropText.lineEnd, k.lineEnd);
     std::remove(Path(k.name).c_str());
   }
 }

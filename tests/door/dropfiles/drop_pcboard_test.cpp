@@ -6,8 +6,8 @@
 
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/pcboard_formats.h"
 #include "door/dropfiles/pcboard_layout.h"
-#include "door/dropfiles/read_pcboard.h"
 #include "drop_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "door/dropfiles/read_pcboard.h"
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/pcboard_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "door/visit/exit.h"
 #include "door/visit/startup.h"
 #include "drop_fixture.h"
@@ -437,7 +437,7 @@ TEST_F(TextFormatTest, GtuserLines) {
 
 TEST_F(TextFormatTest, EmptyGtuserGoesToTheErrorReporter) {
   for (const auto& [content, number] :
-       std::vector<std::pair<std::string, int>>{{"", 62}, {"\r\n", 5}, {"   \r\nZ x\r\n", 5}}) {
+       std::vector<std::pair<std::string, int>>{{"", 62}, {"\r\n", 62}, {"   \r\nZ x\r\n", 5}}) {
     Caller() = CallerRecord{};
     WriteFile(Path("GTUSER.BBS"), content);
     Caller().dropFilePath = Path("GTUSER.BBS");
@@ -489,14 +489,18 @@ TEST_F(TextFormatTest, TribbsLinesAreUntrimmedUnlessSaidOtherwise) {
   EXPECT_EQ(c.sysopName, "Joe Sysop");
 }
 
-TEST_F(TextFormatTest, TextFilesEndAtCtrlZAndAcceptLoneLineFeeds) {
-  WriteFile(Path("TRIBBS.SYS"), "17\nJohn Smith\r\nSECRET\n100\x1a\r\nN\r\nY\r\n99\r\n");
+// Only a trailing end-of-file mark ends the file; a Ctrl-Z inside a line is one of its
+// characters.
+TEST_F(TextFormatTest, TextFilesEndAtATrailingCtrlZAndAcceptLoneLineFeeds) {
+  WriteFile(Path("TRIBBS.SYS"),
+            "17\nJohn\x1aSmith\r\nSECRET\n100\x1a\r\nN\r\nY\r\n99\r\n\x1a\r\n\x1a");
   Caller().dropFilePath = Path("TRIBBS.SYS");
   ReadTribbsSys();
-  EXPECT_EQ(Caller().fullName, "John Smith");
+  EXPECT_EQ(Caller().fullName, "John\x1aSmith");
   EXPECT_EQ(Caller().securityLevel, 100);
-  EXPECT_EQ(Caller().expertMode, "");
-  EXPECT_EQ(Caller().minutesLeft, 0);
+  EXPECT_EQ(Caller().expertMode, "N");
+  EXPECT_EQ(Caller().minutesLeft, 99);
+  EXPECT_EQ(Caller().dropText.lines.size(), 7u);
 }
 
 TEST_F(TextFormatTest, MissingDropFilesAreReportedWithTheirReadersCode) {

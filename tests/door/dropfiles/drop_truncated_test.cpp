@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/dropfiles/read_pcboard.h"
-#include "door/dropfiles/read_text_formats.h"
+#include "door/dropfiles/pcboard_formats.h"
+#include "door/dropfiles/text_formats.h"
 #include "drop_fixture.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(TruncatedTest, TextFormatsReadShortFilesAsEmptyLines) {
   };
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
-    WriteFile(Path(test.name), "");
+    WriteFile(Path(test.name), Lines(Fixture(test.name)).front() + "\r\n");
     Caller().dropFilePath = Path(test.name);
     test.reader();
     EXPECT_EQ(Caller().securityLevel, 0) << test.name;

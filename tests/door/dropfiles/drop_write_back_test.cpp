@@ -8,10 +8,9 @@
 #include <string>
 
 #include "door/dropfiles/drop_conversions.h"
+#include "door/dropfiles/pcboard_formats.h"
 #include "door/dropfiles/pcboard_layout.h"
-#include "door/dropfiles/read_pcboard.h"
-#include "door/dropfiles/read_text_formats.h"
-#include "door/dropfiles/write_back.h"
+#include "door/dropfiles/text_formats.h"
 #include "drop_fixture.h"
 
 namespace {
@@ -142,7 +141,7 @@ TEST_F(WriteBackTest, DoorSysKeepsTheLengthTheBoardWrote) {
     size_t linesRead;
     size_t linesWritten;
   };
-  const Case cases[] = {{31, 32}, {32, 32}, {33, 33}, {34, 52}, {52, 52}, {0, 32}};
+  const Case cases[] = {{1, 32}, {31, 32}, {32, 32}, {33, 33}, {34, 52}, {52, 52}};
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
     std::vector<std::string> lines = Lines(Fixture("DOOR.SYS"));
@@ -160,10 +159,13 @@ TEST_F(WriteBackTest, DoorSysKeepsTheLengthTheBoardWrote) {
 }
 
 TEST_F(WriteBackTest, DorinfoOfALocalVisit) {
-  const std::string path = UseDropFile("DORINFO1.DEF");
+  std::vector<std::string> lines = Lines(Fixture("DORINFO1.DEF"));
+  lines.resize(12);
+  WriteFile(Path("DORINFO1.DEF"), Join(lines));
+  const std::string path = Path("DORINFO1.DEF");
+  Caller().dropFilePath = path;
   ReadDorinfoDef();
   Caller().localMode = 1;
-  Caller().keptTextE = "";
   Caller().minutesLeftNow = 45;
   WriteDorinfoDef();
   const std::vector<std::string> written = Lines(ReadFile(path));
@@ -331,7 +333,6 @@ TEST_F(PcboardWriteBackTest, UsersSysVisit) {
   expected[userssys::kExitFlag.offset] = 1;
   expected.replace(userssys::kCallClock.offset, 6, "10:40 ");
   PutInt16(expected, userssys::kMinutesToday, 25);
-  expected.replace(userssys::kAlias.offset, 26, "Johnny" + std::string(20, ' '));
   EXPECT_EQ(ReadFile(Path("USERS.SYS")), expected);
   EXPECT_EQ(static_cast<uint16_t>(GetInt16(ReadFile(Path("USERS.SYS")), {222, 2})), 34778);
   EXPECT_EQ(ReadFile(Path("PCBOARD.SYS")),

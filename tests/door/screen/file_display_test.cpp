@@ -3,7 +3,7 @@
 
 #include "door/screen/file_display.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +183,13 @@ TEST_F(FileDisplayTest, FileNotFound) {
   DisplayFile("missing.ans", 0, 1);
   EXPECT_EQ(sent(), "\r\n" + At(6, 32) + "\x1b[1;31;40mFile not found!" + R + "\a\r\n");
   EXPECT_NEAR(machine().Clock() - start, 36 / 18.2065, 0.002);
+  EXPECT_THAT(ReadTestFile("HINJO.ERR"),
+              ::testing::MatchesRegex("Hinjo: cannot open missing.ans: No such file or directory "
+                                      "ON 12-21-1995 AT 10:00:0[0-9]\r\n"));
+  std::filesystem::create_directory("folder.ans");
+  DisplayFile("folder.ans", 0, 1);
+  EXPECT_THAT(ReadTestFile("HINJO.ERR"),
+              ::testing::HasSubstr("\r\nHinjo: cannot read folder.ans: Is a directory ON "));
 }
 
 TEST_F(FileDisplayTest, OtherModeDrawsOverTheScreen) {

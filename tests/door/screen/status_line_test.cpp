@@ -91,6 +91,27 @@ TEST_F(StatusLineTest, ALongNamePushesTheDoorNameTwoColumnsOn) {
   EXPECT_EQ(LocalScreen().Text(24, 33, 15), "n  Tandral V1.2");
 }
 
+// However long the speed and the name a board writes, the field stops where the door's name
+// still fits before the minutes.
+TEST_F(StatusLineTest, AVeryLongNameIsCutToItsField) {
+  for (const size_t length : {81, 200, 5000}) {
+    Caller().fullName = std::string(length, 'n');
+    StatusLine();
+    EXPECT_EQ(Row24(), Row({{1, "7 (28800E) " + std::string(43, 'n')},
+                            {57, "Tandral V1.2"},
+                            {71, " 10"},
+                            {75, "09:50"}}))
+        << length;
+  }
+  Caller().fullName = "John Smith";
+  Caller().connectSpeed = std::string(300, '9');
+  StatusLine();
+  EXPECT_EQ(Row24(), Row({{1, "7 (" + std::string(51, '9')},
+                          {57, "Tandral V1.2"},
+                          {71, " 10"},
+                          {75, "09:50"}}));
+}
+
 TEST_F(StatusLineTest, MinutesTakeFourPlacesFromColumnSeventy) {
   Caller().callStartMinute = 1040;  // yesterday: 1000 minutes online
   Caller().minutesLeft = 1200;

@@ -4,12 +4,18 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/visit/caller_link.h"
+#include "door/visit/program_state.h"
 #include "door/visit/startup.h"
 #include "door/visit/visit_end.h"
 #include "door_fixture.h"
 #include "platform/errors.h"
+#include "serial/serial.h"
 
 namespace {
 
@@ -53,6 +59,73 @@ TEST_F(ExitTest, ReportErrorShowsTheMessageAndAppendsTheLogLine) {
   const Cell& first = machine().Console().Screen().At(20, 20);
   EXPECT_EQ(first.attr, 0x80 | 12);  // blinking light red
   EXPECT_TRUE(link.state->sent.empty());
+}
+
+// A failure about a file: its detail follows on the console and as a second log line, and a
+// caller with no sysop's console beside the door gets one line before the end.
+TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
+  struct Case {
+    const char* name;
+    const char* linkWithoutConsole;
+    bool linkOpen;
+    const char* detail;
+    bool callerTold;
+  };
+  const Case cases[] = {
+      {"standard I/O, before the link is open", "stdio", false,
+       "cannot open tandral.lck: Permission denied", true},
+      {"standard I/O, the link open", "stdio", true,
+       "cannot write player.dat: No space left on device", true},
+      {"a socket door, before the link is open", "fd:5", false,
+       "cannot open tandral.lck: Permission denied", true},
+      {"a console beside the door", "", true, "cannot open tandral.lck: Permission denied", false},
+      {"no file named", "stdio", true, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("HINJO.ERR");
+    link.state->sent.clear();
+    SerialClose();
+    Program().linkWithoutConsole = c.linkWithoutConsole;
+    if (c.linkOpen) {
+      int answer = 0;
+      SerialOpen(1, answer, 0, 0, 0, 3, 0);
+    }
+    EXPECT_EQ(RunDoorProgram([&] { ReportError(200, 70, c.detail); }), 0);
+    const std::string log = ReadFile("HINJO.ERR");
+    EXPECT_THAT(log, ::testing::StartsWith("Hinjo: ERROR #  70  in Line 200  ON 12-21-1995 AT "));
+    if (*c.detail != '\0') {
+      EXPECT_THAT(log, HasSubstr("\r\nHinjo: " + std::string(c.detail) + " ON 12-21-1995 AT "));
+      EXPECT_EQ(LocalRow(22).substr(0, std::strlen(c.detail)), c.detail);
+    } else {
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    }
+    if (!c.linkOpen && c.callerTold) {
+      EXPECT_EQ(SerialLinkName(), c.linkWithoutConsole);
+    }
+    EXPECT_EQ(link.state->sent.find("The game cannot open its files just now; the sysop has been "
+                                    "told.\r\n") != std::string::npos,
+              c.callerTold);
+    EXPECT_EQ(LocalRow(20).substr(19, 34), "Permission denied  Aborting.......");
+  }
+}
+
+// The trap hands the reporter what a failure says of its file; a detail longer than the row keeps
+// its end, where the file's name and the reason stand, and control characters never reach the
+// log or the console as such.
+TEST_F(ExitTest, TrappedFileFailuresKeepTheirDetail) {
+  EXPECT_EQ(RunDoorProgram([] {
+              throw FileFailure(61, "cannot write /bbs/" + std::string(90, 'd') +
+                                        "/player.dat: No "
+                                        "space left on device");
+            }),
+            0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  61  in Line 0 "));
+  EXPECT_EQ(LocalRow(22), "..." + std::string(40, 'd') + "/player.dat: No space left on device ");
+  std::filesystem::remove("HINJO.ERR");
+  EXPECT_EQ(RunDoorProgram([] { throw DoorError(53, 30, "missing", "cannot open a\r\nb: gone"); }),
+            0);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("\r\nHinjo: cannot open a??b: gone ON "));
 }
 
 TEST_F(ExitTest, TrappedFailuresReachTheReporter) {
@@ -119,6 +192,21 @@ TEST_F(ExitTest, GoodbyeForAPlainCallerIsCentredWithBlanks) {
   EXPECT_EQ(Exit("Y"), 0);
   // The width text is cut to 78 characters: (80 - 78) / 2 = 1 blank.
   EXPECT_THAT(link.state->sent, HasSubstr("\r\n Thank you for using " + std::string(70, 'x')));
+}
+
+// A board's name of any length leaves the goodbye on one line of the caller's screen.
+TEST_F(ExitTest, GoodbyeCutsALongBoardNameToItsLine) {
+  for (const int ansi : {-1, 0}) {
+    link.state->sent.clear();
+    RemoteCaller(ansi);
+    Caller().bbsName = std::string(200, 'b');
+    EXPECT_EQ(Exit("Y"), 0);
+    const std::string& sent = link.state->sent;
+    const size_t wait = sent.find("Please wait while ");
+    ASSERT_NE(wait, std::string::npos);
+    EXPECT_THAT(sent.substr(wait), HasSubstr(std::string(50, 'b')));
+    EXPECT_THAT(sent, Not(HasSubstr(std::string(51, 'b'))));
+  }
 }
 
 TEST_F(ExitTest, NoGoodbyeWithN) {

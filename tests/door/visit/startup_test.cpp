@@ -23,6 +23,15 @@ class StartupTest : public DoorFixture {
   int Run(const std::vector<std::string>& arguments) {
     return RunDoorProgram([&] { DoorStartup(arguments); });
   }
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> lines;
+    const std::string log = ReadFile("HINJO.ERR");
+    for (size_t from = 0, end; (end = log.find("\r\n", from)) != std::string::npos;
+         from = end + 2) {
+      lines.push_back(log.substr(from, end - from));
+    }
+    return lines;
+  }
   std::string LocalScreen() {
     std::string all;
     for (int row = 1; row <= 25; ++row) all += LocalRow(row) + "\n";
@@ -75,6 +84,44 @@ TEST_F(StartupTest, CommandLineOptions) {
     EXPECT_EQ(line.port, c.port) << c.configPath;
     EXPECT_EQ(line.charset, c.charset) << c.configPath;
   }
+}
+
+// Each argument arrives whole: a path may hold blanks. Only one argument that DOS would have
+// joined (a whole command tail as one argument) is taken word by word.
+TEST_F(StartupTest, ArgumentsArriveWholeUnlessDosWouldHaveJoinedThem) {
+  WriteFile("my door.cfg", "");
+  WriteFile("tandral.cfg", "");
+  machine().SetEnvironment("IRQ", "7");
+  const CommandLineCase cases[] = {
+      {{"my door.cfg"}, "my door.cfg", false, false, 0, "", ""},
+      {{"my door.cfg", "LOCAL"}, "my door.cfg", true, false, 0, "", ""},
+      {{"/bbs/my door.cfg", "/FD"}, "/bbs/my door.cfg", false, true, 0, "", ""},
+      {{"--port=stdio", "my door.cfg"}, "my door.cfg", false, false, 0, "stdio", ""},
+      {{"missing door.cfg"}, "missing door.cfg", false, false, 0, "", ""},
+      // A board that hands over the command tail as one argument.
+      {{"tandral.cfg LOCAL"}, "tandral.cfg", true, false, 0, "", ""},
+      {{"tandral.cfg /fd *%IRQ%"}, "tandral.cfg", false, true, 7, "", ""},
+      {{"my door.cfg --port=fd:3 /5"}, "my door.cfg", false, false, 5, "fd:3", ""},
+      {{"nowhere.cfg local"}, "nowhere.cfg", true, false, 0, "", ""},
+      {{"tandral.cfg", "LOCAL /FD"}, "tandral.cfg", true, true, 0, "", ""},
+  };
+  for (const CommandLineCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.configPath, c.configPath) << c.arguments.front();
+    EXPECT_EQ(line.local, c.local) << c.arguments.front();
+    EXPECT_EQ(line.fossil, c.fossil) << c.arguments.front();
+    EXPECT_EQ(line.irq, c.irq) << c.arguments.front();
+    EXPECT_EQ(line.port, c.port) << c.arguments.front();
+  }
+}
+
+TEST_F(StartupTest, AConfigurationPathWithABlankIsRead) {
+  WriteFile("DOOR.SYS", Lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", "Ada"}));
+  WriteFile("my door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper", "4"}));
+  EXPECT_EQ(Run({"my door.cfg"}), 0);
+  EXPECT_EQ(Caller().fullName, "Ada");
+  EXPECT_EQ(Caller().configPath, "my door.cfg");
+  EXPECT_EQ(ConfigRemainder(), "4\r\n");
 }
 
 TEST_F(StartupTest, TheLinkBeforeTheMachineExists) {
@@ -146,7 +193,8 @@ TEST_F(StartupTest, MissingDropFileIsLoggedWithTheReadersLocation) {
   EXPECT_THAT(LocalScreen(), HasSubstr("File not found"));
   EXPECT_THAT(ReadFile("HINJO.ERR"),
               ::testing::MatchesRegex("Hinjo: ERROR #  53  in Line 30  ON 12-21-1995 AT "
-                                      "10:00:0[0-9]\r\n"));
+                                      "10:00:0[0-9]\r\nHinjo: cannot open .*/DOOR.SYS: No "
+                                      "such file or directory ON 12-21-1995 AT 10:00:0[0-9]\r\n"));
 }
 
 TEST_F(StartupTest, MissingOrShortConfigurationGoesToTheErrorReporter) {
@@ -156,6 +204,51 @@ TEST_F(StartupTest, MissingOrShortConfigurationGoesToTheErrorReporter) {
   WriteFile("short.cfg", Lines({"/bbs/DOOR.SYS", "Board", "Grace"}));
   EXPECT_EQ(Run({"short.cfg"}), 0);
   EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  62  in Line 0 "));
+}
+
+// A configuration the door cannot read or that is too short: the log's second line says which
+// file and why.
+TEST_F(StartupTest, AnUnusableConfigurationIsNamed) {
+  std::filesystem::create_directory("folder.cfg");
+  WriteFile("short.cfg", Lines({"/bbs/DOOR.SYS", "Board"}));
+  struct Case {
+    const char* path;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"nothere.cfg", "ERROR #  53  in Line 0 ",
+       "Hinjo: cannot open nothere.cfg: No such file or directory ON "},
+      {"folder.cfg", "ERROR #  70  in Line 0 ",
+       "Hinjo: cannot read folder.cfg: Is a directory ON "},
+      {"short.cfg", "ERROR #  62  in Line 0 ",
+       "Hinjo: cannot read short.cfg: it has 2 lines, the door's first four are needed ON "},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("HINJO.ERR");
+    EXPECT_EQ(Run({c.path}), 0);
+    const std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), 2u) << c.path;
+    EXPECT_THAT(log[0], HasSubstr(c.first));
+    EXPECT_THAT(log[1], ::testing::StartsWith(c.second));
+    EXPECT_THAT(LocalRow(22), HasSubstr(c.path));
+  }
+}
+
+// Neither a name nor an alias: both screens are told, the log names the drop file, and the
+// board's file is left as it was.
+TEST_F(StartupTest, ACallerWithNeitherNameNorAliasIsRefused) {
+  const std::string drop =
+      Lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", " ", "London"});
+  WriteFile("DOOR.SYS", drop);
+  WriteFile("door.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_THAT(link.state->sent, HasSubstr("no name for you"));
+  EXPECT_THAT(LocalScreen(), HasSubstr("no name for you"));
+  const std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_THAT(log[0], HasSubstr("Hinjo: no caller's name in " + dir.string() + "/DOOR.SYS"));
+  EXPECT_EQ(ReadFile("DOOR.SYS"), drop);
 }
 
 TEST_F(StartupTest, DoorSysVisitOpensTheLinkAndHandsOverTheGameItems) {
@@ -257,6 +350,10 @@ TEST_F(StartupTest, TheLinkADoor32SysGivesBeforeTheMachineExists) {
   const Case cases[] = {
       {{"door.cfg"}, "", "node1", "stdio"},
       {{"door.cfg", "LOCAL"}, "", "node1", ""},
+      // A local visit keeps standard I/O for the console, whatever names a link.
+      {{"door.cfg", "LOCAL"}, "stdio", "node1", ""},
+      {{"door.cfg", "--port=stdio", "LOCAL"}, "", "node1", ""},
+      {{"door.cfg LOCAL"}, "stdio", "node1", ""},
       {{"door.cfg"}, "", "elsewhere", ""},
       {{"door.cfg"}, "telnet:5", "node1", "telnet:5"},
       {{"door.cfg", "--port=fd:4"}, "stdio", "node1", "fd:4"},

@@ -1,11 +1,12 @@
-// The readers of the text drop files, one per format: each line of the file to its field of
-// the caller record.
+// The text drop files, each described once in its layout: DOOR.SYS, CALLINFO.BBS, CHAIN.TXT,
+// DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, TRIBBS.SYS and DOOR32.SYS line by line, GTUSER.BBS
+// word by word; their readers and the write-backs of those the boards read back.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Each sets dropFileKind first and fills the caller record from dropFilePath.
+// Each reader sets dropFileKind first and fills the caller record from dropFilePath.
 void ReadDoorSys();
 void ReadCallinfoBbs();
 void ReadChainTxt();
@@ -28,3 +29,12 @@ void ReadDoor32Sys();
 // handle) as LinkNameOfHandle reads it, with line 4 (the board) telling whether the board has
 // handled telnet. Empty when line 2 names no usable descriptor.
 std::string Door32LinkName(std::string_view handleLine, std::string_view boardLine);
+
+// The write-backs: the file rewritten whole by its layout. CHAIN.TXT, GTUSER.BBS and
+// DOOR32.SYS have none.
+void WriteDoorSys();
+void WriteCallinfoBbs();
+void WriteDorinfoDef();
+void WriteSfdoorsDat();
+void WriteUserinfoDat();
+void WriteTribbsSys();

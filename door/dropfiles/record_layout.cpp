@@ -1,0 +1,54 @@
+// Reading a record image by its table, and putting the caller record back into it.
+
+#include "door/dropfiles/record_layout.h"
+
+#include "door/visit/program_state.h"
+
+namespace {
+
+bool On(Visits applies, RecordVisit visit) {
+  return applies == Visits::kBoth || visit.pcboardSys;
+}
+
+bool Writes(const RecordField& field, RecordVisit visit) {
+  return field.write != nullptr && On(field.writtenOn, visit);
+}
+
+bool SameBytes(const std::string& a, const std::string& b, Field at) {
+  return GetText(a, at) == GetText(b, at);
+}
+
+}  // namespace
+
+void ReadRecordFields(std::span<const RecordField> fields, const std::string& image,
+                      RecordVisit visit) {
+  CallerRecord& c = Caller();
+  for (const RecordField& field : fields) {
+    if (field.read != nullptr && On(field.readOn, visit)) field.read(c, image, field.at);
+  }
+}
+
+std::string RecordAsWritten(std::span<const RecordField> fields, const std::string& image,
+                            RecordVisit visit) {
+  const CallerRecord& c = Caller();
+  std::string written = image;
+  for (const RecordField& field : fields) {
+    if (field.keep == Keep::kAsRead && Writes(field, visit)) field.write(c, written, field.at, 0);
+  }
+  return written;
+}
+
+std::string RecordWithFields(std::span<const RecordField> fields, const std::string& image,
+                             const std::string& asWritten, RecordVisit visit, int location) {
+  const CallerRecord& c = Caller();
+  std::string written = image;
+  for (const RecordField& field : fields) {
+    if (!Writes(field, visit)) continue;
+    field.write(c, written, field.at, location);
+    const bool unchanged =
+        asWritten.size() == image.size() && SameBytes(written, asWritten, field.at);
+    if (field.keep == Keep::kAsRead && unchanged)
+      PutText(written, field.at, GetText(image, field.at));
+  }
+  return written;
+}
