@@ -153,7 +153,7 @@ FileLock LockMonthFiles() {
     double waited = SecondsOfDay(machine.Now()) - start;
     if (waited < 0) waited += 86400;
     if (waited >= kMonthLockWaitSeconds) return false;
-    machine.Sleep(kLockRetryMs);
+    PauseMilliseconds(kLockRetryMs);
     return true;
   });
   if (!lock) TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied);

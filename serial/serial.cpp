@@ -1,4 +1,5 @@
-// The kit's one open link, its carrier event and the opener that tests replace.
+// The kit's one open link, attached to the machine so that its held output leaves before every
+// wait and its hang-up ends every wait, and the opener that tests replace.
 
 #include "serial/serial.h"
 
@@ -10,15 +11,22 @@
 
 namespace {
 
-struct Kit {
+// Held output goes out when the door waits, or once this much is held: more than a screen.
+constexpr size_t kSendAt = 32 * 1024;
+
+struct Kit final : HeldOutput {
   std::unique_ptr<SerialLink> link;
   SerialLinkOpener opener;  // empty: the link named by linkName or the environment
   std::string linkName;
-  std::function<void()> handler;
-  bool eventArmed = false;
   bool utf8 = false;
   Utf8Terminal terminal;
-  int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
+  int typed = -1;    // a CP437 code read from a UTF-8 caller, not yet taken
+  size_t held = 0;  // bytes written since the last send
+
+  bool SendHeld() override {
+    held = 0;
+    return !link || link->Flush();
+  }
 };
 
 Kit& TheKit() {
@@ -34,18 +42,11 @@ bool TypedWaiting(Kit& kit) {
   return kit.typed >= 0;
 }
 
+// What the link found goes to the machine, the one that answers whether the caller is there.
 bool CarrierGone(SerialLink& link) {
-  return TheMachine().HangupSignalled() || link.CarrierLost();
-}
-
-// The handler usually ends the program by throwing, and it writes to the dead link on the way;
-// the event is disarmed first so that those writes are dropped instead of raising it again.
-void RaiseCarrierEvent() {
-  Kit& kit = TheKit();
-  if (!kit.eventArmed) return;
-  kit.eventArmed = false;
-  const std::function<void()> handler = kit.handler;  // the handler may replace itself
-  if (handler) handler();
+  Machine& machine = TheMachine();
+  if (link.CarrierLost()) machine.LinkLost();
+  return machine.CallerGone();
 }
 
 }  // namespace
@@ -60,6 +61,9 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
     kit.link =
         kit.linkName.empty() ? OpenLinkFromEnvironment(port) : OpenNamedLink(kit.linkName, port);
   }
+  if (kit.link) {
+    TheMachine().AttachLink(&kit, kit.link->PollDescriptor(), kit.link->OutputDescriptor());
+  }
   if (fossil == 1) {
     inOut = kit.link ? kFossilSignature : 0;
     return;
@@ -68,7 +72,12 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
 }
 
 void SerialClose() {
-  std::unique_ptr<SerialLink> dropped = std::move(TheKit().link);
+  Kit& kit = TheKit();
+  if (!kit.link) return;
+  Machine& machine = TheMachine();
+  if (!kit.SendHeld()) machine.LinkLost();
+  machine.DetachLink(kit.link->DescriptorsStayOpen());
+  kit.link.reset();
 }
 
 void SerialFlushInput() {
@@ -82,7 +91,7 @@ int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
   if (kit.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
-  if (CarrierGone(*kit.link)) RaiseCarrierEvent();
+  CarrierGone(*kit.link);
   return 0;
 }
 
@@ -102,29 +111,20 @@ int SerialReadByte() {
 void SerialWriteString(std::string_view bytes) {
   Kit& kit = TheKit();
   if (!kit.link || bytes.empty()) return;
-  // After a hang-up signal nothing more goes out: a caller who no longer reads must not hold
-  // the door past the board's patience.
-  if (TheMachine().HangupSignalled()) {
-    RaiseCarrierEvent();
-    return;
-  }
-  const bool delivered =
+  // Nothing more goes out to a caller who is gone: one who no longer reads must not hold the
+  // door past the board's patience.
+  Machine& machine = TheMachine();
+  if (machine.CallerGone()) return;
+  const bool taken =
       kit.utf8 ? kit.link->Write(kit.terminal.Outgoing(bytes)) : kit.link->Write(bytes);
-  if (!delivered) RaiseCarrierEvent();
+  kit.held += bytes.size();
+  if (!taken || (kit.held >= kSendAt && !kit.SendHeld())) machine.LinkLost();
 }
 
 int SerialCarrierLost() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
   return CarrierGone(*kit.link) ? 1 : 0;
-}
-
-void SerialSetCarrierHandler(std::function<void()> handler) {
-  TheKit().handler = std::move(handler);
-}
-
-void SerialCarrierEvent(bool on) {
-  TheKit().eventArmed = on;
 }
 
 int SerialPollDescriptor() {

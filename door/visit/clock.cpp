@@ -1,11 +1,13 @@
-// The clock of the day in whole seconds, the pauses of 18 ticks a second, and the minute
-// accounts of the caller record, all on the installed machine's clock.
+// The clock of the day in whole seconds, the pauses of 18 ticks a second with the carrier check
+// after them, and the minute accounts of the caller record, all on the installed machine's
+// clock.
 
 #include "door/visit/clock.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "door/visit/carrier.h"
 #include "door/visit/program_state.h"
 #include "platform/machine.h"
 
@@ -31,15 +33,21 @@ int32_t SecondsSince(int32_t from, int32_t to) {
   return d < 0 ? d + kSecondsPerDay : d;
 }
 
+void PauseMilliseconds(int ms) {
+  if (ms <= 0) return;
+  TheMachine().Sleep(ms);
+  CheckCarrier();
+}
+
 void DelaySeconds(int n) {
-  const int ms = DelayMilliseconds(n);
-  if (ms > 0) TheMachine().Sleep(ms);
+  PauseMilliseconds(DelayMilliseconds(n));
 }
 
 void DelaySecondsOrKey(int n) {
   Machine& machine = TheMachine();
   int remaining = DelayMilliseconds(n);
-  while (remaining > 0 && !machine.KeyWaiting() && !machine.HangupSignalled()) {
+  if (remaining <= 0) return;
+  while (remaining > 0 && !machine.KeyWaiting() && !machine.CallerGone()) {
     const double before = SecondsOfDay(machine.Now());
     machine.WaitForInput(remaining, -1);
     double passed = SecondsOfDay(machine.Now()) - before;
@@ -47,6 +55,7 @@ void DelaySecondsOrKey(int n) {
     // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
     remaining -= std::max(1, static_cast<int>(std::lround(passed * 1000)));
   }
+  CheckCarrier();
 }
 
 void TimeRefresh() {

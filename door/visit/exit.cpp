@@ -14,6 +14,8 @@
 #include "door/dropfiles/drop_formats.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
+#include "door/visit/caller_link.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/visit_end.h"
@@ -93,17 +95,19 @@ void DoorExit(std::string_view mode) {
     LocalLine("");
     LocalLine("Returning you to DOS");
   } else {
-    if (Upper(mode) == "Y") Goodbye();
+    // A caller gone during the goodbye ends the exit as a lost carrier, as on any other write.
+    if (Upper(mode) == "Y") {
+      Goodbye();
+      TheMachine().SendHeldOutput();
+      CheckCarrier();
+    }
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
     AppendLog("Hinjo: ERROR # " + LogNumber(c.pendingErrorNumber) + " AT LINE " +
               LogNumber(c.pendingErrorLocation) + " ON " + DateAndTime(" AT "));
   }
-  if (c.localMode == 0) {
-    SerialCarrierEvent(false);
-    SerialClose();
-  }
+  if (c.localMode == 0) SerialClose();
   throw ProgramEnd{0};
 }
 
@@ -128,6 +132,8 @@ std::string ErrorMessage(int number) {
 }
 
 void ReportError(int location, int number) {
+  // The program ends here whatever the caller does.
+  IgnoreCarrierFromNowOn();
   const std::string message = ErrorMessage(number);
   LocalClear();
   LocalBeep();
@@ -157,20 +163,24 @@ int RunDoorProgram(const std::function<void()>& body) {
     return 0;
   };
   try {
-    std::string mode;
+    VisitEnd ending;
     try {
       body();
       return 0;
     } catch (const VisitEnd& end) {
-      mode = end.mode;
+      ending = end;
     }
-    // The carrier lost during the goodbye ends the exit itself, as it ends any write: the exit
-    // starts again in the lost carrier's mode, as it would have been called from that write.
+    // A lost carrier is told to the sysop, once, and ends the visit without the goodbye; one lost
+    // during another ending's goodbye starts the exit again so.
     for (;;) {
       try {
-        DoorExit(mode);
+        if (ending.carrierLost) {
+          IgnoreCarrierFromNowOn();
+          ShowCarrierLost();
+        }
+        DoorExit(ending.mode);
       } catch (const VisitEnd& end) {
-        mode = end.mode;
+        ending = end;
       }
     }
   } catch (const ProgramEnd& end) {

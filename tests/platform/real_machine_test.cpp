@@ -95,6 +95,7 @@ TEST_F(OnAPseudoTerminal, KeysAreDecodedAndTheConsoleReachesTheTerminal) {
   }
   EXPECT_EQ(keys, (std::vector<int>{key::kUp, 'q', key::kF10, 8}));
   machine->Console().Write("\x1b[2;3H\x03\r\n");
+  machine->SendHeldOutput();  // as the door's next wait does
   // The pty's output side is raw too: the line end arrives as sent.
   EXPECT_NE(Received("♥\r\n").find("\x1b[2;3H♥\r\n"), std::string::npos);
 }
@@ -128,9 +129,11 @@ void InheritIgnoredAndBlocked() {
   sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
-bool WakeDescriptorReadable() {
-  pollfd fd{HangupWakeDescriptor(), POLLIN, 0};
-  return poll(&fd, 1, 0) == 1;
+// A wait that would last long ends at once: the machine knows the caller is gone.
+bool WaitEndsAtOnce(Machine& machine) {
+  const auto start = std::chrono::steady_clock::now();
+  machine.WaitForInput(20000, -1);
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
 }
 
 // Signals stick for the whole program, so each case runs in a child process of its own.
@@ -149,11 +152,12 @@ TEST_F(OnAPseudoTerminal, HangupSignalsAreRecordedWhateverWasInherited) {
       const int status = StatusOfChild([&] {
         if (inherited) InheritIgnoredAndBlocked();
         const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
-        if (HangupSignalled() || machine->HangupSignalled() || WakeDescriptorReadable()) return 2;
+        if (machine->HangupSignalled() || machine->CallerGone()) return 2;
         raise(sent);
         raise(SIGPIPE);  // ignored: a failed write tells instead
         raise(SIGALRM);  // ignored: the door sets no alarms
-        return HangupSignalled() && machine->HangupSignalled() && WakeDescriptorReadable() ? 0 : 1;
+        return machine->HangupSignalled() && machine->CallerGone() && WaitEndsAtOnce(*machine) ? 0
+                                                                                              : 1;
       });
       ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -231,7 +235,7 @@ TEST(RealMachine, ClockReadsTheLocalTime) {
   EXPECT_LE(t.month, 12);
   EXPECT_LT(SecondsOfDay(t), 86400);
   EXPECT_EQ(machine->DosMajorVersion(), 7);
-  EXPECT_FALSE(HangupSignalled());
+  EXPECT_FALSE(machine->HangupSignalled());
 }
 
 // Seconds of the machine's clock and of the real one that a sleep and a wait of `ms` each take,
