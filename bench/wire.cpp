@@ -14,7 +14,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,6 +22,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,14 @@ double MicrosSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+// The caller, as the e2e tests' DOOR.SYS has them.
+constexpr const char* kDoorSys =
+    "COM1:\r\n38400\r\n8\r\n3\r\n38400\r\nY\r\nN\r\nY\r\nY\r\nAda Lovelace\r\nLondon, UK\r\n"
+    "555-0100\r\n555-0101\r\nSECRET\r\n110\r\n42\r\n12-20-95\r\n2700\r\n45\r\nGR\r\n24\r\nN\r\n"
+    "1,2,3\r\n1\r\n12/31/99\r\n17\r\nZ\r\n3\r\n9\r\n0\r\n1024\r\n12/10/15\r\nC:\\PCB\\MAIN\r\n"
+    "C:\\PCB\\GEN\r\nGrace Hopper\r\nCountess\r\n02:00\r\nY\r\nY\r\nY\r\n7\r\n0\r\n12/19/95\r\n"
+    "09:30\r\n08:15\r\n10\r\n0\r\n120\r\n450\r\nMathematician\r\n4\r\n11\r\n";
+
 // The door's directory of one visit: tandinit's files, the pictures, a configuration, a
 // DOOR.SYS and a deal that is the same every time.
 class DoorDirectory {
@@ -72,12 +81,13 @@ class DoorDirectory {
     if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
     path_ = pattern;
     for (const auto& entry : fs::directory_iterator(bin)) {
-      if (entry.path().extension() == ".ans") fs::copy_file(entry.path(), path_ / entry.path().filename());
+      if (entry.path().extension() == ".ans")
+        fs::copy_file(entry.path(), path_ / entry.path().filename());
     }
     Run(bin / "tandinit");
     Write("tandral.cfg", Lines({(path_ / "DOOR.SYS").string(), "The Card Table", "Grace", "Hopper",
                                 "0", "tandbull.ans", "tandbull.txt", "3", "2"}));
-    Write("DOOR.SYS", Lines(DoorSysLines()));
+    Write("DOOR.SYS", kDoorSys);
     Write("player.dat", Today() + "\r\n 0 \r\n");
     std::string deal;
     for (const int value : Deal()) deal += " " + std::to_string(value) + " \r\n";
@@ -89,21 +99,13 @@ class DoorDirectory {
   }
   DoorDirectory(const DoorDirectory&) = delete;
   DoorDirectory& operator=(const DoorDirectory&) = delete;
-  const fs::path& Path() const { return path_; }
+  [[nodiscard]] const fs::path& Path() const { return path_; }
 
  private:
   static std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
-  }
-  static std::vector<std::string> DoorSysLines() {
-    return {"COM1:", "38400", "8", "3", "38400", "Y", "N", "Y", "Y", "Ada Lovelace", "London, UK",
-            "555-0100", "555-0101", "SECRET", "110", "42", "12-20-95", "2700", "45", "GR", "24",
-            "N", "1,2,3", "1", "12/31/99", "17", "Z", "3", "9", "0", "1024", "12/10/15",
-            "C:\\PCB\\MAIN", "C:\\PCB\\GEN", "Grace Hopper", "Countess", "02:00", "Y", "Y", "Y",
-            "7", "0", "12/19/95", "09:30", "08:15", "10", "0", "120", "450", "Mathematician", "4",
-            "11"};
   }
   static std::string Today() {
     const std::time_t now = std::time(nullptr);
@@ -141,7 +143,7 @@ class DoorDirectory {
 };
 
 enum class LinkKind { kPty, kSocketPair, kTcpTelnet };
-constexpr const char* kLinkWords[] = {"pty", "socketpair", "tcp"};  // as --links names them
+constexpr std::array<const char*, 3> kLinkWords = {"pty", "socketpair", "tcp"};  // --links
 
 const char* LinkName(LinkKind kind) {
   switch (kind) {
@@ -247,7 +249,7 @@ class Caller {
       if (!Pump(kPatienceMs)) Fail("the link closed during a key");
     }
     const double took = MicrosSince(start);
-    if (received.compare(from, std::string::npos, reply) != 0) ++mismatches;
+    if (std::string_view(received).substr(from) != reply) ++mismatches;
     return took;
   }
 
@@ -329,7 +331,7 @@ class Process {
     }
     pid_ = -1;
   }
-  pid_t Pid() const { return pid_; }
+  [[nodiscard]] pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -398,11 +400,11 @@ class SyscallCount {
 struct Samples {
   std::vector<double> micros;
   void Add(double us) { micros.push_back(us); }
-  double Quantile(double q) const {
+  [[nodiscard]] double Quantile(double q) const {
     std::vector<double> sorted = micros;
     std::sort(sorted.begin(), sorted.end());
     if (sorted.empty()) return 0;
-    const auto at = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+    const auto at = static_cast<size_t>(std::lround(q * static_cast<double>(sorted.size() - 1)));
     return sorted[std::min(at, sorted.size() - 1)];
   }
 };
@@ -410,15 +412,15 @@ struct Samples {
 // What one link measured: per spacing, the door's and the echo's round trips; and the system
 // calls per key of each.
 struct LinkFigures {
-  Samples door[2];
-  Samples echo[2];
+  std::array<Samples, 2> door;
+  std::array<Samples, 2> echo;
   double doorCalls = 0;
   double echoCalls = 0;
   std::string doorCallNames;
   int mismatches = 0;
 };
 
-constexpr int kSpacingMs[2] = {60, 0};
+constexpr std::array<int, 2> kSpacingMs = {60, 0};
 constexpr std::array<std::string_view, 2> kKeys = {"6", "4"};  // the arrow right, then back
 
 void Keys(Caller& caller, const std::array<std::string, 2>& replies, int count, int spacingMs,
@@ -430,14 +432,29 @@ void Keys(Caller& caller, const std::array<std::string, 2>& replies, int count, 
   }
 }
 
+// The door's and the echo's keys in pairs, a moment apart and in turns first, so that both meet
+// the machine as it is at that moment.
+void PairedKeys(Caller& door, const std::array<std::string, 2>& replies, Caller& echo,
+                const std::array<std::string, 2>& echoReplies, int count, int spacingMs,
+                Samples& doorSamples, Samples& echoSamples) {
+  for (int i = 0; i < count; ++i) {
+    const Clock::time_point start = Clock::now();
+    const int k = i % 2;
+    if (k == 0) echoSamples.Add(echo.RoundTrip(kKeys[k], echoReplies[k]));
+    doorSamples.Add(door.RoundTrip(kKeys[k], replies[k]));
+    if (k == 1) echoSamples.Add(echo.RoundTrip(kKeys[k], echoReplies[k]));
+    if (spacingMs > 0) std::this_thread::sleep_until(start + std::chrono::milliseconds(spacingMs));
+  }
+}
+
 std::string CallNames(const std::map<std::string, long>& calls, int keys) {
   std::string names;
   for (const auto& [name, count] : calls) {
-    if (name == "total") continue;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%s %.1f", names.empty() ? "" : ", ", name.c_str(),
+    if (name == "total" || count * 10 < keys) continue;
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%s%s %.1f", names.empty() ? "" : ", ", name.c_str(),
                   static_cast<double>(count) / keys);
-    names += text;
+    names += text.data();
   }
   return names;
 }
@@ -469,18 +486,11 @@ void EnterHand(Caller& caller) {
 void MeasureLink(const Options& options, LinkKind kind, LinkFigures& figures) {
   const std::array<std::string, 2> echoReplies = {std::string(kKeys[0]), std::string(kKeys[1])};
   for (int round = 0; round < options.rounds; ++round) {
-    {
-      Link link = OpenLink(kind);
-      Process echo;
-      echo.StartEcho(link.door);
-      Caller caller(link.caller, false);
-      for (int s = 0; s < 2; ++s) {
-        Keys(caller, echoReplies, options.keys, kSpacingMs[s], figures.echo[s]);
-      }
-      if (round == 0) figures.echoCalls = CountCalls(echo.Pid(), caller, echoReplies, 100, nullptr);
-      echo.Stop();
-      link.Close();
-    }
+    Link echoLink = OpenLink(kind);
+    Process echo;
+    echo.StartEcho(echoLink.door);
+    Caller echoCaller(echoLink.caller, false);
+
     DoorDirectory dir(options.bin);
     Link link = OpenLink(kind);
     Process door;
@@ -495,13 +505,19 @@ void MeasureLink(const Options& options, LinkKind kind, LinkFigures& figures) {
       replies[k] = caller.Quiet();
       if (replies[k].empty()) Fail("no reply to a key");
     }
-    for (int s = 0; s < 2; ++s) Keys(caller, replies, options.keys, kSpacingMs[s], figures.door[s]);
+    for (int s = 0; s < 2; ++s) {
+      PairedKeys(caller, replies, echoCaller, echoReplies, options.keys, kSpacingMs[s],
+                 figures.door[s], figures.echo[s]);
+    }
     if (round == 0) {
       figures.doorCalls = CountCalls(door.Pid(), caller, replies, 100, &figures.doorCallNames);
+      figures.echoCalls = CountCalls(echo.Pid(), echoCaller, echoReplies, 100, nullptr);
     }
     figures.mismatches += caller.mismatches;
     door.Stop();
+    echo.Stop();
     link.Close();
+    echoLink.Close();
   }
 }
 
@@ -549,18 +565,19 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   const Options options = ParseOptions(argc, argv);
-  std::printf("tandral of %s; %d keys a spacing, %d rounds, interleaved with the echo\n\n",
+  std::printf("tandral of %s; %d keys a spacing, %d rounds, in pairs with the echo's\n\n",
               options.bin.c_str(), options.keys, options.rounds);
   std::printf("%-22s %-8s %21s %21s %15s\n", "link", "spacing", "door median / p99 us",
               "echo median / p99 us", "ratio med / p99");
   for (const LinkKind kind : {LinkKind::kPty, LinkKind::kSocketPair, LinkKind::kTcpTelnet}) {
-    if (options.links.find(kLinkWords[static_cast<int>(kind)]) == std::string::npos) continue;
+    if (options.links.find(kLinkWords[static_cast<size_t>(kind)]) == std::string::npos) continue;
     LinkFigures figures;
     MeasureLink(options, kind, figures);
     for (int s = 0; s < 2; ++s) {
       const Samples& door = figures.door[s];
       const Samples& echo = figures.echo[s];
-      const std::string spacing = kSpacingMs[s] > 0 ? std::to_string(kSpacingMs[s]) + " ms" : "none";
+      const std::string spacing =
+          kSpacingMs[s] > 0 ? std::to_string(kSpacingMs[s]) + " ms" : "none";
       std::printf("%-22s %-8s %10.1f / %8.1f %10.1f / %8.1f %7.2f / %5.2f\n", LinkName(kind),
                   spacing.c_str(), door.Quantile(0.5), door.Quantile(0.99), echo.Quantile(0.5),
                   echo.Quantile(0.99), door.Quantile(0.5) / echo.Quantile(0.5),
@@ -568,7 +585,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%-22s system calls per key: door %.1f (%s), echo %.1f\n", "", figures.doorCalls,
                 figures.doorCallNames.c_str(), figures.echoCalls);
-    if (figures.mismatches > 0) std::printf("  %d replies differed from the first\n", figures.mismatches);
+    if (figures.mismatches > 0)
+      std::printf("  %d replies differed from the first\n", figures.mismatches);
   }
   if (options.starts == 0) return 0;
   std::printf("\nstart-up to the intro's prompt on a pty, median of %d:\n", options.starts);

@@ -17,6 +17,7 @@
 #include "game/records.h"
 #include "game/start.h"
 #include "platform/errors.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ void CheckMonthlyMaintenance() {
 void MonthlyMaintenance() {
   DoorCls(0);
   DoorPrint("Running Monthly Maintenance...", 14, 0, 1, 0, 2, 2, 0, 0, 0, 0);
+  // The notice goes out now, not at the next wait: the caller sees it while the files are made.
+  TheMachine().SendHeldOutput();
   const LastWinner winner = MonthWinner();
   GenerateDealSet();
   ReplaceFile("hiscore.dat", JoinLines({ListLine().Text(winner.name).Number(winner.score).Line()}));

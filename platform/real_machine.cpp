@@ -57,7 +57,7 @@ sigset_t previousMask;
 constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
 constexpr int kEscWaitMs = 50;
 // Beyond this the console's held bytes go out without waiting for the door to wait.
-constexpr size_t kConsoleHoldLimit = 64 * 1024;
+constexpr size_t kConsoleHoldLimit = 64UL * 1024;
 constexpr size_t kKeyboardChunk = 256;
 // How often the wait for a shell looks whether it has ended, and how long a shell hung up is
 // given to go.
@@ -302,10 +302,14 @@ class RealMachine : public Machine {
   RealMachine(const RealMachine&) = delete;
   RealMachine& operator=(const RealMachine&) = delete;
 
+  // The broken-down time is worked out once a second: the input loop reads the clock often.
   LocalTime Now() override {
     const timespec now = ScaledTime();
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
+    if (now.tv_sec != brokenDownSecond_) {
+      localtime_r(&now.tv_sec, &brokenDown_);
+      brokenDownSecond_ = now.tv_sec;
+    }
+    const tm& local = brokenDown_;
     LocalTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;
@@ -498,6 +502,8 @@ class RealMachine : public Machine {
   static constexpr unsigned long kNotKnown = ~0UL;
   int rate_ = ClockRate();
   timespec start_ = RealTime();
+  time_t brokenDownSecond_ = -1;
+  tm brokenDown_{};
   int keyboard_;
   int consoleFd_;
   termios raw_{};

@@ -40,8 +40,8 @@ class FakeLink : public SerialLink {
   bool CarrierLost() override;
   void FlushInput() override;
   int PollDescriptor() const override { return -1; }
-  int OutputDescriptor() const override { return -1; }
-  bool DescriptorsStayOpen() const override { return false; }
+  [[nodiscard]] int OutputDescriptor() const override { return -1; }
+  [[nodiscard]] bool DescriptorsStayOpen() const override { return false; }
 
  private:
   std::shared_ptr<FakeLinkState> state_;

@@ -162,8 +162,8 @@ class DescriptorLink final : public SerialLink {
   bool CarrierLost() override;
   void FlushInput() override;
   int PollDescriptor() const override { return setup_.in; }
-  int OutputDescriptor() const override { return setup_.out; }
-  bool DescriptorsStayOpen() const override { return !setup_.owned; }
+  [[nodiscard]] int OutputDescriptor() const override { return setup_.out; }
+  [[nodiscard]] bool DescriptorsStayOpen() const override { return !setup_.owned; }
 
   // Sends bytes at once as they are, without the telnet doubling (the link's own negotiation).
   bool SendRaw(std::string_view bytes) { return !gone_ && Deliver(bytes); }
@@ -253,11 +253,11 @@ void DescriptorLink::Fill(bool evenIfKnown) {
   const unsigned long wait = TheMachine().WaitCount();
   if (gone_ || (drainedAt_ == wait && !evenIfKnown)) return;
   for (int pass = 0; pass < kReadsPerFill && Buffered() < kBufferLimit; ++pass) {
-    char chunk[kReadChunk];
-    const ssize_t n = ReadSome(chunk, sizeof chunk);
+    std::array<char, kReadChunk> chunk{};
+    const ssize_t n = ReadSome(chunk.data(), chunk.size());
     if (n > 0) {
-      Take(chunk, static_cast<size_t>(n));
-      if (static_cast<size_t>(n) == sizeof chunk) continue;
+      Take(chunk.data(), static_cast<size_t>(n));
+      if (static_cast<size_t>(n) == chunk.size()) continue;
       drainedAt_ = wait;
       return;
     }
@@ -337,8 +337,8 @@ bool DescriptorLink::Deliver(std::string_view bytes) {
     const auto left = kWriteStallLimit - (Clock::now() - lastProgress);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
     // A caller who stopped reading: the wait for room ends when the caller goes, too.
-    if (ms <= 0 || !TheMachine().WaitForRoom(setup_.out, static_cast<int>(std::min<long long>(
-                                                             ms, std::numeric_limits<int>::max())))) {
+    const int wait = static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+    if (wait <= 0 || !TheMachine().WaitForRoom(setup_.out, wait)) {
       gone_ = true;
       return false;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // Held output goes out when the door waits, or once this much is held: more than a screen.
-constexpr size_t kSendAt = 32 * 1024;
+constexpr size_t kSendAt = 32UL * 1024;
 
 struct Kit final : HeldOutput {
   std::unique_ptr<SerialLink> link;
@@ -20,7 +20,7 @@ struct Kit final : HeldOutput {
   std::string linkName;
   bool utf8 = false;
   Utf8Terminal terminal;
-  int typed = -1;    // a CP437 code read from a UTF-8 caller, not yet taken
+  int typed = -1;   // a CP437 code read from a UTF-8 caller, not yet taken
   size_t held = 0;  // bytes written since the last send
 
   bool SendHeld() override {

@@ -23,8 +23,8 @@ void SerialFlushInput();
 int SerialByteWaiting();
 int SerialReadByte();  // 0 at once when nothing is waiting
 // Holds the bytes for the next wait, or until more than a screen is held; nothing goes to a
-// caller who is gone. A write that finds the carrier gone is the carrier event: the machine is told, and the
-// door's next carrier check ends the visit.
+// caller who is gone. A write that finds the carrier gone is the carrier event: the machine is
+// told, and the door's next carrier check ends the visit.
 void SerialWriteString(std::string_view bytes);
 // Non-zero when the carrier is gone (the link's own check, or the machine's word); 0 when the
 // port is not open.
@@ -53,10 +53,10 @@ class SerialLink {
   // The link's own word: the end of its input, a hang-up or a failed write seen, DCD low.
   virtual bool CarrierLost() = 0;
   virtual void FlushInput() = 0;
-  virtual int PollDescriptor() const = 0;    // input; -1 when none
-  virtual int OutputDescriptor() const = 0;  // -1 when none
+  virtual int PollDescriptor() const = 0;                  // input; -1 when none
+  [[nodiscard]] virtual int OutputDescriptor() const = 0;  // -1 when none
   // Whether its descriptors stay open once it is closed (inherited ones do).
-  virtual bool DescriptorsStayOpen() const = 0;
+  [[nodiscard]] virtual bool DescriptorsStayOpen() const = 0;
 };
 
 // How SerialOpen finds its link: by default from the link's name (see SerialSetLinkName) and the

@@ -157,7 +157,7 @@ TEST_F(OnAPseudoTerminal, HangupSignalsAreRecordedWhateverWasInherited) {
         raise(SIGPIPE);  // ignored: a failed write tells instead
         raise(SIGALRM);  // ignored: the door sets no alarms
         return machine->HangupSignalled() && machine->CallerGone() && WaitEndsAtOnce(*machine) ? 0
-                                                                                              : 1;
+                                                                                               : 1;
       });
       ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
       EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -649,8 +649,8 @@ struct RealDoor {
         break;
       }
     }
-    SerialSetLinkOpener([link = std::make_shared<std::unique_ptr<SerialLink>>(std::move(
-                             opened))](int) { return std::move(*link); });
+    SerialSetLinkOpener([link = std::make_shared<std::unique_ptr<SerialLink>>(std::move(opened))](
+                            int) { return std::move(*link); });
     int irq = 0;
     SerialOpen(1, irq, 0, 0, 0, 3, 0);
   }
@@ -723,10 +723,12 @@ TEST(RealLinkTest, ACallerWhoGoesEndsEveryWaitThere) {
               door.EndsLater(signal);
               const auto start = std::chrono::steady_clock::now();
               w.wait(*door.machine);
-              const bool ended = std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+              const bool ended =
+                  std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
               const auto later = std::chrono::steady_clock::now();
               door.machine->Sleep(20000);
-              const bool atOnce = std::chrono::steady_clock::now() - later < std::chrono::seconds(1);
+              const bool atOnce =
+                  std::chrono::steady_clock::now() - later < std::chrono::seconds(1);
               const bool lost = door.machine->CallerGone() && SerialCarrierLost() == 1;
               ::waitpid(door.other, nullptr, 0);
               std::_Exit(ended && atOnce && lost ? 0 : 1);

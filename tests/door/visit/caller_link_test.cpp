@@ -121,8 +121,7 @@ TEST_F(CallerLinkTest, ACallerWhoGoesEndsTheVisitWhereverTheDoorWaits) {
          DelaySecondsOrKey(30);
          DoorPrint("after the pause", 15, 0);
        }},
-      {"a picture the caller does not read", kRemote, false,
-       [] { DisplayFile("long.ans", 1, 0); }},
+      {"a picture the caller does not read", kRemote, false, [] { DisplayFile("long.ans", 1, 0); }},
       {"the refresh's pause", kPortClosed, true, [this] { CheckAfterIdle(50); }},
   };
   // A picture that draws over itself goes out whole: far more than a send holds.
