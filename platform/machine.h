@@ -50,8 +50,8 @@ class HeldOutput {
   ~HeldOutput() = default;
 };
 
-// Each wait first sends what the caller's link and the console hold back, so that a reply leaves
-// in one write, and returns at once when the caller is gone.
+// Each wait first sends what the caller's link and then the console hold back, so that a reply
+// leaves in one write on each, and returns at once when the caller is gone.
 class Machine {
  public:
   virtual ~Machine() = default;

@@ -253,7 +253,7 @@ void DescriptorLink::Fill(bool evenIfKnown) {
   const unsigned long wait = TheMachine().WaitCount();
   if (gone_ || (drainedAt_ == wait && !evenIfKnown)) return;
   for (int pass = 0; pass < kReadsPerFill && Buffered() < kBufferLimit; ++pass) {
-    std::array<char, kReadChunk> chunk{};
+    std::array<char, kReadChunk> chunk;
     const ssize_t n = ReadSome(chunk.data(), chunk.size());
     if (n > 0) {
       Take(chunk.data(), static_cast<size_t>(n));

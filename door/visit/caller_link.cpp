@@ -4,6 +4,7 @@
 #include "door/visit/caller_link.h"
 
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/visit_end.h"

@@ -2,8 +2,6 @@
 // when it is lost.
 #pragma once
 
-#include "door/visit/carrier.h"
-
 // Opens the caller's link as the command line asks, at the start and on the refresh: FOSSIL
 // mode, which ends the visit when no driver answers, or UART mode with the IRQ.
 void OpenCallerPort();

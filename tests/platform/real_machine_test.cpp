@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -221,6 +222,50 @@ TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
   std::ifstream in(seen);
   const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  std::filesystem::remove_all(dir);
+}
+
+// A caller who goes while the sysop is in the shell (the board's hang-up signal, or the link's
+// hang-up, each from another process some time later) hangs the shell up and ends the wait for
+// it, so that the door can end the visit before the board's patience runs out. The bound only
+// tells an ended wait from the shell's own twenty seconds.
+TEST_F(OnAPseudoTerminal, ACallerWhoGoesDuringTheShellEndsIt) {
+  char dir[] = "/tmp/tandral-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string script = std::string(dir) + "/shell";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nexec sleep 20\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "a hang-up signal" : "the link hung up");
+    const int status = StatusOfChild([&] {
+      setenv("SHELL", script.c_str(), 1);
+      const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+      struct : HeldOutput {
+        bool SendHeld() override { return true; }
+      } held;
+      int link[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, link) != 0) return 2;
+      machine->AttachLink(&held, link[0], link[0]);
+      const pid_t door = getpid();
+      const pid_t other = fork();
+      if (other == 0) {
+        usleep(200000);
+        if (signal) kill(door, SIGTERM);
+        _exit(0);  // closes the caller's end of the link
+      }
+      if (!signal) close(link[1]);  // else the link's end stays open here: the signal alone
+      const auto start = std::chrono::steady_clock::now();
+      machine->RunShell();
+      const bool ended = std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+      waitpid(other, nullptr, 0);
+      return ended && machine->CallerGone() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
   std::filesystem::remove_all(dir);
 }
 

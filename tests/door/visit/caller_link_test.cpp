@@ -13,6 +13,7 @@
 #include "door/keys/input.h"
 #include "door/screen/file_display.h"
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "serial/serial.h"
 #include "sysop_fixture.h"
 #include "trap.h"
