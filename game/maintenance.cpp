@@ -11,6 +11,7 @@
 #include "game/deck.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void CheckMonthlyMaintenance() {
 void MonthlyMaintenance() {
   DoorCls(0);
   DoorPrint("Running Monthly Maintenance...", 14, 0, 1, 0, 2, 2, 0, 0, 0, 0);
+  // The notice goes out now, not at the next wait: the caller sees it while the files are made.
+  TheMachine().SendHeldOutput();
   const LastWinner winner =
       OrStopReading(datafile_location::kPlayerFile, [] { return ReadMonthWinner(); });
   GenerateDealSet();

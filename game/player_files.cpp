@@ -34,9 +34,9 @@ void PlayerFilesFailure(int location, int number, const std::string& fileDetail)
 
 FileLock LockMonthFiles() {
   Machine& machine = TheMachine();
+  // A caller who goes meanwhile ends the visit in the wait, the save not made.
   std::optional<FileLock> lock =
-      WaitForMonthLock({[&machine] { return SecondsOfDay(machine.Now()); },
-                        [&machine](int milliseconds) { machine.Sleep(milliseconds); }});
+      WaitForMonthLock({[&machine] { return SecondsOfDay(machine.Now()); }, PauseMilliseconds});
   if (!lock) {
     TellAndStop(kBusyMessage, datafile_location::kLockFile, errnum::kPermissionDenied,
                 std::string("cannot lock ") + kMonthLockFile + ": another node held it too long");

@@ -26,6 +26,9 @@ class LocalConsole {
   // Sends the copy's scroll region, cursor and colour to the terminal again, after something
   // else (a command shell) used it.
   void Resync();
+  // Sends what the terminal has been given since the last flush, in one write (the machine does
+  // so before every wait).
+  virtual void Flush() {}
 
   int CursorRow() const { return screen_.CursorRow(); }
   int CursorColumn() const { return screen_.CursorColumn(); }
@@ -33,7 +36,8 @@ class LocalConsole {
   ScreenCopy& Screen() { return screen_; }
 
  protected:
-  // What reaches the terminal, already in its encoding; nothing when there is no terminal.
+  // What reaches the terminal, already in its encoding (held back until the next Flush);
+  // nothing when there is no terminal.
   virtual void Emit(std::string_view bytes) = 0;
   virtual bool Utf8() const { return true; }
 

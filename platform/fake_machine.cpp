@@ -88,11 +88,25 @@ bool FakeMachine::HangupSignalled() {
   return hangupAt_ >= 0 && hangupAt_ <= micros_;
 }
 
-void FakeMachine::WaitForInput(int ms, int /*fd*/) {
+void FakeMachine::HangUpLink(double at) {
+  linkHangupAt_ = at < 0 ? micros_ : ToMicros(at);
+}
+
+// A link's hang-up is seen only while a link is there to be watched.
+bool FakeMachine::MoveClockTo(int64_t until) {
+  const bool watched = linkHangupAt_ >= 0 && LinkWatched();
+  if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
+  if (watched) until = std::min(until, linkHangupAt_);
+  micros_ = std::max(micros_, until);
+  if (watched && linkHangupAt_ <= micros_) LinkLost();
+  return CallerGone();
+}
+
+void FakeMachine::AwaitInput(int ms, int /*fd*/) {
   if (KeyWaiting()) return;
-  // Once signalled, a real wait returns at once; a millisecond passes here, so that a loop that
-  // kept waiting would still run into a time-out instead of spinning for ever.
-  if (HangupSignalled()) {
+  // Once the caller is gone a real wait returns at once; a millisecond passes here, so that a
+  // loop that kept waiting would still run into a time-out instead of spinning for ever.
+  if (MoveClockTo(micros_)) {
     micros_ += 1000;
     return;
   }
@@ -106,20 +120,25 @@ void FakeMachine::WaitForInput(int ms, int /*fd*/) {
   int64_t until = micros_ + std::max(ms, 0) * 1000LL;
   if (!keys_.empty()) until = std::min(until, keys_.front().at);
   for (const int64_t at : wakes_) until = std::min(until, at);
-  if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
-  micros_ = std::max(micros_, until);
+  MoveClockTo(until);
   wakes_.erase(
       std::remove_if(wakes_.begin(), wakes_.end(), [this](int64_t at) { return at <= micros_; }),
       wakes_.end());
 }
 
-void FakeMachine::Sleep(int ms) {
-  if (ms <= 0 || HangupSignalled()) return;
-  int64_t until = micros_ + ms * 1000LL;
-  if (hangupAt_ >= 0) until = std::min(until, hangupAt_);
-  totalSlept += static_cast<double>(until - micros_) / 1e6;
-  micros_ = until;
+void FakeMachine::Pause(int ms) {
+  if (ms <= 0 || MoveClockTo(micros_)) return;
+  const int64_t from = micros_;
+  MoveClockTo(micros_ + ms * 1000LL);
+  totalSlept += static_cast<double>(micros_ - from) / 1e6;
   if (onSleep) onSleep();
+}
+
+// A fake link waits for room only when its caller is told not to read: the wait lasts its
+// whole time unless the caller goes.
+bool FakeMachine::AwaitRoom(int /*fd*/, int ms) {
+  if (MoveClockTo(micros_)) return false;
+  return !MoveClockTo(micros_ + std::max(ms, 0) * 1000LL);
 }
 
 bool FakeMachine::KeyWaiting() {
@@ -133,7 +152,7 @@ int FakeMachine::ReadKey() {
   return code;
 }
 
-void FakeMachine::RunShell() {
+void FakeMachine::Shell() {
   ++shellRuns;
   if (onShell) onShell();
 }

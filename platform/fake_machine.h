@@ -14,10 +14,21 @@
 // A console that records what reached the "terminal" instead of writing it anywhere.
 class FakeConsole : public LocalConsole {
  public:
-  std::string emitted;  // UTF-8, as a terminal would have received it
+  std::string emitted;              // UTF-8, as a terminal would have received it
+  std::vector<std::string> writes;  // the same bytes as they were sent, a string a write
+  void Flush() override {
+    if (!held_.empty()) writes.push_back(std::move(held_));
+    held_.clear();
+  }
 
  protected:
-  void Emit(std::string_view bytes) override { emitted.append(bytes); }
+  void Emit(std::string_view bytes) override {
+    emitted.append(bytes);
+    held_.append(bytes);
+  }
+
+ private:
+  std::string held_;
 };
 
 // A machine for tests. Its clock moves only when the door waits or sleeps, and jumps straight
@@ -40,6 +51,9 @@ class FakeMachine : public Machine {
 
   // A hang-up signal arrives when the fake clock reaches `at` (default: now).
   void SignalHangup(double at = -1);
+  // The caller's link hangs up when the fake clock reaches `at` (default: now): the waits see it
+  // there, as a real wait sees a pseudo-terminal or a socket closed.
+  void HangUpLink(double at = -1);
 
   // Other services.
   void SetEnvironment(const std::string& name, const std::string& value);
@@ -51,18 +65,24 @@ class FakeMachine : public Machine {
 
   // Machine.
   LocalTime Now() override;
-  void WaitForInput(int ms, int fd) override;
-  void Sleep(int ms) override;
   bool HangupSignalled() override;
   bool KeyWaiting() override;
   int ReadKey() override;
   FakeConsole& Console() override { return console_; }
   const FakeConsole& Console() const { return console_; }
-  void RunShell() override;
   int DosMajorVersion() override { return dosMajor_; }
   std::string Environment(std::string_view name) override;
 
+ protected:
+  void AwaitInput(int ms, int fd) override;
+  void Pause(int ms) override;
+  void Shell() override;
+  bool AwaitRoom(int fd, int ms) override;
+
  private:
+  // Moves the clock to `until` at the latest, stopping at a hang-up; true when the caller went.
+  bool MoveClockTo(int64_t until);
+
   struct ScriptedKey {
     int64_t at;
     int code;
@@ -73,6 +93,7 @@ class FakeMachine : public Machine {
   std::deque<ScriptedKey> keys_;
   std::vector<int64_t> wakes_;
   int64_t hangupAt_ = -1;
+  int64_t linkHangupAt_ = -1;
   std::map<std::string, std::string, std::less<>> env_;
   int dosMajor_ = 7;
   FakeConsole console_;

@@ -1,4 +1,5 @@
-// The installed machine, and the small helpers of the clock's readings.
+// The installed machine, the waits that send what is held back first, the caller's link as the
+// machine watches it, and the small helpers of the clock's readings.
 
 #include "platform/machine.h"
 
@@ -25,6 +26,48 @@ Machine& TheMachine() {
 
 void InstallMachine(Machine* machine) {
   Installed() = machine;
+}
+
+void Machine::WaitForInput(int ms, int fd) {
+  SendHeldOutput();
+  ++waits_;
+  AwaitInput(ms, fd);
+}
+
+void Machine::Sleep(int ms) {
+  SendHeldOutput();
+  ++waits_;
+  Pause(ms);
+}
+
+void Machine::RunShell() {
+  SendHeldOutput();
+  ++waits_;
+  Shell();
+}
+
+bool Machine::WaitForRoom(int fd, int ms) {
+  ++waits_;
+  return AwaitRoom(fd, ms);
+}
+
+void Machine::SendHeldOutput() {
+  if (held_ != nullptr && !held_->SendHeld()) linkLost_ = true;
+  Console().Flush();
+}
+
+void Machine::AttachLink(HeldOutput* held, int in, int out) {
+  held_ = held;
+  linkIn_ = in;
+  linkOut_ = out;
+  linkLost_ = false;
+}
+
+void Machine::DetachLink(bool descriptorsStayOpen) {
+  held_ = nullptr;
+  if (descriptorsStayOpen) return;
+  linkIn_ = -1;
+  linkOut_ = -1;
 }
 
 double SecondsOfDay(const LocalTime& t) {

@@ -39,16 +39,52 @@ constexpr int kAltX = 0x2D00;
 constexpr int kAltN = 0x3100;
 }  // namespace key
 
+// What the caller's link holds back until the door waits: the machine sends it, in one write,
+// at the start of every wait.
+class HeldOutput {
+ public:
+  // False when the caller turned out to be gone.
+  virtual bool SendHeld() = 0;
+
+ protected:
+  ~HeldOutput() = default;
+};
+
+// Each wait first sends what the caller's link and then the console hold back, so that a reply
+// leaves in one write on each, and returns at once when the caller is gone.
 class Machine {
  public:
   virtual ~Machine() = default;
 
   virtual LocalTime Now() = 0;
-  // Sleeps until a local key or a byte on `fd` (when fd >= 0) is waiting, or `ms` have passed.
-  // Both waits end early, and later ones at once, after a hang-up signal.
-  virtual void WaitForInput(int ms, int fd) = 0;
-  // Sleeps `ms` without looking at any input.
-  virtual void Sleep(int ms) = 0;
+  // Sleeps until a local key or a byte on `fd` (when fd >= 0) is waiting, or `ms` have passed;
+  // ends early when the caller goes.
+  void WaitForInput(int ms, int fd);
+  // Sleeps `ms` without looking at any input; ends early when the caller goes.
+  void Sleep(int ms);
+  // Runs the sysop's command shell on the local terminal in cooked mode and waits for it to end,
+  // whatever the caller does meanwhile: the shell is the sysop's.
+  void RunShell();
+  // For a write the caller does not take: sleeps until `fd` has room or `ms` have passed. False
+  // when the caller went meanwhile (or was gone already).
+  bool WaitForRoom(int fd, int ms);
+  // Sends what the link and the console hold back, without waiting.
+  void SendHeldOutput();
+  // Waits so far: what a link knows of its input holds until the next one.
+  unsigned long WaitCount() const { return waits_; }
+
+  // The caller's link while it is open: what it holds back, sent before every wait, and its
+  // descriptors (-1 for none), whose hang-up ends every wait. Attaching forgets what the last
+  // link reported.
+  void AttachLink(HeldOutput* held, int in, int out);
+  // The link is closed; its descriptors stay watched when they stay open (inherited ones).
+  void DetachLink(bool descriptorsStayOpen);
+  // The link found its caller gone: the end of its input, a hang-up, a failed or stalled write,
+  // DCD low.
+  void LinkLost() { linkLost_ = true; }
+  // The one answer to "is the caller still there?": no once the board's hang-up signal came,
+  // a wait saw the link hang up, or the link reported its caller gone.
+  bool CallerGone() { return linkLost_ || HangupSignalled(); }
   // True once the board has signalled that the call is over (SIGHUP, SIGTERM, SIGINT, SIGQUIT).
   virtual bool HangupSignalled() = 0;
 
@@ -58,10 +94,27 @@ class Machine {
 
   virtual LocalConsole& Console() = 0;
 
-  // Runs the sysop's command shell on the local terminal in cooked mode and waits for it.
-  virtual void RunShell() = 0;
   virtual int DosMajorVersion() = 0;
   virtual std::string Environment(std::string_view name) = 0;
+
+ protected:
+  // The waits themselves, the held output sent; each returns at once when the caller is gone.
+  virtual void AwaitInput(int ms, int fd) = 0;
+  virtual void Pause(int ms) = 0;
+  virtual void Shell() = 0;
+  virtual bool AwaitRoom(int fd, int ms) = 0;
+  // The link's descriptors the waits watch for a hang-up; -1 for none.
+  int LinkIn() const { return linkIn_; }
+  int LinkOut() const { return linkOut_; }
+  // A link is attached, or its descriptors are still watched.
+  bool LinkWatched() const { return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0; }
+
+ private:
+  HeldOutput* held_ = nullptr;
+  int linkIn_ = -1;
+  int linkOut_ = -1;
+  bool linkLost_ = false;
+  unsigned long waits_ = 0;
 };
 
 // The machine every door operation uses. The program installs the real one, tests a fake one.

@@ -1,6 +1,7 @@
 // The real machine: terminal modes and their restoring on every way out, the door's own signal
 // handling (a board's hang-up signals recorded, waits woken by them), the keyboard through the
-// key decoder, the waits in poll() and the shell.
+// key decoder, the console's writes held for the next wait, the waits in poll() (each watching
+// the caller's link for a hang-up) and the shell.
 
 #include "platform/real_machine.h"
 
@@ -55,6 +56,11 @@ sigset_t previousMask;
 // Colours off, whole-screen scroll region, cursor shown, and the prompt below the status line.
 constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
 constexpr int kEscWaitMs = 50;
+// Beyond this the console's held bytes go out without waiting for the door to wait.
+constexpr size_t kConsoleHoldLimit = 64UL * 1024;
+constexpr size_t kKeyboardChunk = 256;
+// What a wait reads as the caller's link hanging up.
+constexpr short kHangupEvents = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
 
 // HINJO_TEST_CLOCK_RATE=N (2 to 1000) makes the machine's time pass N times as fast: the clock
 // runs N seconds a second from the start, and sleeps and waits last 1/N of what they ask. Only
@@ -197,21 +203,69 @@ bool LocaleIsUtf8() {
   return SameIgnoringCase(codeset, "UTF-8") || SameIgnoringCase(codeset, "UTF8");
 }
 
-// The sysop's terminal, or (fd -1) nothing but the screen copy.
+// The sysop's terminal, or (fd -1) nothing but the screen copy. What it is given waits for the
+// next flush, so that a reply reaches it in one write.
 class TerminalConsole : public LocalConsole {
  public:
   TerminalConsole(int fd, bool utf8) : fd_(fd), utf8_(utf8) {}
-  void Send(std::string_view bytes) { Emit(bytes); }
+  // Bytes that go out at once, after what is held.
+  void Send(std::string_view bytes) {
+    Flush();
+    if (fd_ >= 0) WriteAll(fd_, bytes.data(), bytes.size());
+  }
+  void Flush() override {
+    if (fd_ >= 0 && !held_.empty()) WriteAll(fd_, held_.data(), held_.size());
+    held_.clear();
+  }
 
  protected:
   void Emit(std::string_view bytes) override {
-    if (fd_ >= 0) WriteAll(fd_, bytes.data(), bytes.size());
+    if (fd_ < 0) return;
+    held_.append(bytes);
+    if (held_.size() >= kConsoleHoldLimit) Flush();
   }
   bool Utf8() const override { return utf8_; }
 
  private:
   int fd_;
   bool utf8_;
+  std::string held_;
+};
+
+// The descriptors of one wait: the wake pipe, what the wait is for, and the caller's link, whose
+// hang-up ends the wait whatever it waits for.
+class PollSet {
+ public:
+  // The place of `fd` in the set, its events added; -1 for no descriptor.
+  int Add(int fd, short events) {
+    if (fd < 0) return -1;
+    for (size_t i = 0; i < count_; ++i) {
+      if (fds_[i].fd == fd) {
+        fds_[i].events = static_cast<short>(fds_[i].events | events);
+        return static_cast<int>(i);
+      }
+    }
+    fds_[count_] = pollfd{fd, events, 0};
+    return static_cast<int>(count_++);
+  }
+  void AddLink(int in, int out) {
+    linkIn_ = Add(in, POLLRDHUP);  // sockets tell an orderly close; the others a hang-up
+    linkOut_ = Add(out, 0);
+  }
+  // Any signal ends the wait early.
+  void Wait(int ms) { ::poll(fds_.data(), count_, ms); }
+  [[nodiscard]] bool Has(int at, short events) const {
+    return at >= 0 && (fds_[static_cast<size_t>(at)].revents & events) != 0;
+  }
+  [[nodiscard]] bool LinkHungUp() const {
+    return Has(linkIn_, kHangupEvents) || Has(linkOut_, kHangupEvents);
+  }
+
+ private:
+  std::array<pollfd, 5> fds_{};
+  size_t count_ = 0;
+  int linkIn_ = -1;
+  int linkOut_ = -1;
 };
 
 class RealMachine : public Machine {
@@ -232,9 +286,11 @@ class RealMachine : public Machine {
     }
     terminalShown = consoleFd_ >= 0 ? 1 : 0;
     console_.SetWindow(1, 23);
+    console_.Flush();
   }
 
   ~RealMachine() override {
+    console_.Flush();
     RestoreTerminal();
     RemoveSignals();
   }
@@ -242,10 +298,14 @@ class RealMachine : public Machine {
   RealMachine(const RealMachine&) = delete;
   RealMachine& operator=(const RealMachine&) = delete;
 
+  // The broken-down time is worked out once a second: the input loop reads the clock often.
   LocalTime Now() override {
     const timespec now = ScaledTime();
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
+    if (now.tv_sec != brokenDownSecond_) {
+      localtime_r(&now.tv_sec, &brokenDown_);
+      brokenDownSecond_ = now.tv_sec;
+    }
+    const tm& local = brokenDown_;
     LocalTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;
@@ -255,29 +315,6 @@ class RealMachine : public Machine {
     t.second = std::min(local.tm_sec, 59);  // a leap second reads as the one before
     t.microsecond = static_cast<int>(now.tv_nsec / 1000);
     return t;
-  }
-
-  void WaitForInput(int ms, int fd) override {
-    Pump();
-    if (decoder_.HasKey()) return;
-    std::array<pollfd, 3> fds{};
-    nfds_t count = 0;
-    fds[count++] = pollfd{wakeReadFd, POLLIN, 0};
-    if (keyboard_ >= 0) fds[count++] = pollfd{keyboard_, POLLIN, 0};
-    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
-    poll(fds.data(), count, Scaled(ms));  // any signal ends the wait early
-    Pump();
-  }
-
-  void Sleep(int ms) override {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(Scaled(ms));
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0 || hangupSeen) return;
-      pollfd wake{wakeReadFd, POLLIN, 0};
-      if (poll(&wake, 1, static_cast<int>(left)) > 0) return;
-    }
   }
 
   bool HangupSignalled() override { return hangupSeen != 0; }
@@ -294,7 +331,58 @@ class RealMachine : public Machine {
 
   LocalConsole& Console() override { return console_; }
 
-  void RunShell() override {
+  int DosMajorVersion() override { return 7; }
+
+  std::string Environment(std::string_view name) override {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value != nullptr ? value : "";
+  }
+
+ protected:
+  // One poll for the keyboard, the caller's byte, the wake pipe and the link's hang-up; what it
+  // saw of the keyboard holds until the next wait.
+  void AwaitInput(int ms, int fd) override {
+    if (decoder_.HasKey() || CallerGone()) return;
+    PollSet polls;
+    polls.Add(wakeReadFd, POLLIN);
+    const int keyboard = polls.Add(keyboard_, POLLIN);
+    polls.Add(fd, POLLIN);
+    polls.AddLink(LinkIn(), LinkOut());
+    polls.Wait(Scaled(ms));
+    if (polls.LinkHungUp()) LinkLost();
+    keyboardKnown_ = WaitCount();
+    if (polls.Has(keyboard, POLLIN | POLLHUP | POLLERR)) ReadKeyboard();
+    Pump();
+  }
+
+  void Pause(int ms) override {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(Scaled(ms));
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || CallerGone()) return;
+      PollSet polls;
+      const int wake = polls.Add(wakeReadFd, POLLIN);
+      polls.AddLink(LinkIn(), LinkOut());
+      polls.Wait(static_cast<int>(left));
+      if (polls.LinkHungUp()) LinkLost();
+      if (polls.Has(wake, POLLIN)) return;
+    }
+  }
+
+  bool AwaitRoom(int fd, int ms) override {
+    if (CallerGone()) return false;
+    PollSet polls;
+    polls.Add(wakeReadFd, POLLIN);
+    const int out = polls.Add(fd, POLLOUT);
+    polls.AddLink(LinkIn(), LinkOut());
+    polls.Wait(ms);
+    if (polls.Has(out, POLLOUT)) return !CallerGone();
+    if (polls.LinkHungUp() || polls.Has(out, kHangupEvents)) LinkLost();
+    return !CallerGone();
+  }
+
+  void Shell() override {
     // Only a sysop at the local terminal gets a shell, never whoever is on the caller's link.
     if (keyboard_ < 0) return;
     std::string shell = Environment("SHELL");
@@ -327,6 +415,7 @@ class RealMachine : public Machine {
       execvp(argv[0], argv);
       _exit(127);
     }
+    // The shell is the sysop's: it runs to its end whatever the caller does meanwhile.
     if (child > 0) {
       int status = 0;
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -336,13 +425,6 @@ class RealMachine : public Machine {
     sigaction(SIGQUIT, &oldQuit, nullptr);
     tcsetattr(keyboard_, TCSANOW, &raw_);
     console_.Resync();
-  }
-
-  int DosMajorVersion() override { return 7; }
-
-  std::string Environment(std::string_view name) override {
-    const char* value = std::getenv(std::string(name).c_str());
-    return value != nullptr ? value : "";
   }
 
  private:
@@ -361,56 +443,57 @@ class RealMachine : public Machine {
     return timespec{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
   }
 
-  // Moves whatever the keyboard has sent into the decoder without blocking, except for the
-  // short wait that tells a lone Esc from the start of a key's sequence.
+  // Moves what the keyboard has sent into the decoder. The keyboard is asked only when no wait
+  // since the last asking has told, plus the short wait that tells a lone Esc from the start of
+  // a key's sequence.
   void Pump() {
-    ReadAvailable(0);
+    if (keyboard_ >= 0 && keyboardKnown_ != WaitCount()) {
+      keyboardKnown_ = WaitCount();
+      if (KeyboardReady(0)) ReadKeyboard();
+    }
     while (keyboard_ >= 0 && decoder_.Incomplete()) {
-      if (!ReadAvailable(kEscWaitMs)) decoder_.NoMoreBytes();
-    }
-  }
-
-  // True when bytes were read within `ms`.
-  bool ReadAvailable(int ms) {
-    bool got = false;
-    while (keyboard_ >= 0) {
-      pollfd fd{keyboard_, POLLIN, 0};
-      const int ready = poll(&fd, 1, got ? 0 : ms);
-      if (ready < 0 && errno == EINTR) return got;
-      if (ready <= 0) return got;
-      char bytes[256];
-      const ssize_t n = read(keyboard_, bytes, sizeof bytes);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return got;
-      if (n <= 0) {  // the terminal went away: no more local keys
-        keyboard_ = -1;
+      if (KeyboardReady(kEscWaitMs)) {
+        ReadKeyboard();
+      } else {
         decoder_.NoMoreBytes();
-        return got;
       }
-      decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)));
-      got = true;
     }
-    return got;
   }
 
+  [[nodiscard]] bool KeyboardReady(int ms) const {
+    pollfd fd{keyboard_, POLLIN, 0};
+    return poll(&fd, 1, ms) > 0;
+  }
+
+  // One read of what the keyboard has; a full read leaves the keyboard to be asked again.
+  void ReadKeyboard() {
+    std::array<char, kKeyboardChunk> bytes{};
+    const ssize_t n = read(keyboard_, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {  // the terminal went away: no more local keys
+      keyboard_ = -1;
+      decoder_.NoMoreBytes();
+      return;
+    }
+    decoder_.Feed(std::string_view(bytes.data(), static_cast<size_t>(n)));
+    if (static_cast<size_t>(n) == bytes.size()) keyboardKnown_ = kNotKnown;
+  }
+
+  static constexpr unsigned long kNotKnown = ~0UL;
   int rate_ = ClockRate();
   timespec start_ = RealTime();
+  time_t brokenDownSecond_ = -1;
+  tm brokenDown_{};
   int keyboard_;
   int consoleFd_;
   termios raw_{};
   TerminalConsole console_;
   KeyDecoder decoder_;
+  unsigned long keyboardKnown_ = kNotKnown;  // the wait whose poll last told about the keyboard
 };
 
 }  // namespace
 
 std::unique_ptr<Machine> MakeRealMachine(const RealMachineOptions& options) {
   return std::make_unique<RealMachine>(options);
-}
-
-bool HangupSignalled() {
-  return hangupSeen != 0;
-}
-
-int HangupWakeDescriptor() {
-  return wakeReadFd;
 }

@@ -19,11 +19,5 @@ struct RealMachineOptions {
 // in raw mode with rows 24-25 kept out of the scroll region; its destruction, and a fault
 // (SIGSEGV, SIGABRT), restore the terminal. It sets its own signal handling, whatever the
 // board had the door inherit: SIGHUP, SIGTERM, SIGINT and SIGQUIT are unblocked and recorded as
-// a hang-up (see HangupSignalled), SIGPIPE and SIGALRM are ignored.
+// a hang-up (Machine::HangupSignalled), SIGPIPE and SIGALRM are ignored.
 std::unique_ptr<Machine> MakeRealMachine(const RealMachineOptions& options);
-
-// True once a hang-up signal has arrived: the board says the call is over.
-bool HangupSignalled();
-// A descriptor that polls readable from the first hang-up signal on, for the waits of the real
-// links; -1 before a real machine was made.
-int HangupWakeDescriptor();

@@ -26,6 +26,21 @@ int FakeLink::ReadByte() {
 bool FakeLink::Write(std::string_view bytes) {
   if (!state_->carrier) return false;
   state_->sent.append(bytes);
+  state_->held.append(bytes);
+  return true;
+}
+
+bool FakeLink::Flush() {
+  std::string& held = state_->held;
+  if (held.empty()) return true;
+  const int stall = static_cast<int>(state_->stallSeconds * 1000);
+  const bool room = stall <= 0 || machine_.WaitForRoom(-1, stall);
+  if (!room || !state_->carrier) {
+    held.clear();
+    return false;
+  }
+  state_->writes.push_back(std::move(held));
+  held.clear();
   return true;
 }
 
@@ -47,8 +62,6 @@ ScopedFakeLink::ScopedFakeLink(FakeMachine& machine)
 }
 
 ScopedFakeLink::~ScopedFakeLink() {
-  SerialCarrierEvent(false);
-  SerialSetCarrierHandler(nullptr);
   SerialClose();
   SerialSetLinkOpener(nullptr);
   SerialSetUtf8(false);

@@ -5,13 +5,18 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/fake_machine.h"
 #include "serial/serial.h"
 
 // What a fake link records and delivers; shared between the test and the link the kit owns.
 struct FakeLinkState {
-  std::string sent;  // every byte the door wrote
+  std::string sent;                 // every byte the door wrote, as the caller gets it
+  std::vector<std::string> writes;  // the same bytes as they left the link, a string a write
+  std::string held;                 // written, not yet sent
+  // A caller who does not read: each send first waits this long for room, on the fake clock.
+  double stallSeconds = 0;
   bool carrier = true;
   int opens = 0;   // links the kit was given
   int closes = 0;  // links the kit dropped
@@ -31,9 +36,12 @@ class FakeLink : public SerialLink {
   bool ByteWaiting() override;
   int ReadByte() override;
   bool Write(std::string_view bytes) override;
+  bool Flush() override;
   bool CarrierLost() override;
   void FlushInput() override;
   int PollDescriptor() const override { return -1; }
+  [[nodiscard]] int OutputDescriptor() const override { return -1; }
+  [[nodiscard]] bool DescriptorsStayOpen() const override { return false; }
 
  private:
   std::shared_ptr<FakeLinkState> state_;
@@ -41,8 +49,8 @@ class FakeLink : public SerialLink {
 };
 
 // Installs a fake link opener on the kit for the lifetime of the object; `Type` queues caller
-// bytes at a fake-clock time (default: now). Its destruction closes the kit, disarms the carrier
-// event and puts the default opener back.
+// bytes at a fake-clock time (default: now). Its destruction closes the kit and puts the default
+// opener back.
 class ScopedFakeLink {
  public:
   explicit ScopedFakeLink(FakeMachine& machine);

@@ -1,10 +1,12 @@
-// The links over descriptors: buffered reads, writes that deliver every byte, the carrier from
-// DCD or a hang-up, and the choice of link by HINJO_PORT.
+// The links over descriptors: buffered reads that ask the descriptor once a wait, writes held
+// for one send that delivers every byte, the carrier from DCD, the end of input or a failed
+// write, and the choice of link by HINJO_PORT.
 
 #include "serial/links.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -25,7 +28,6 @@
 
 #include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/real_machine.h"
 #include "serial/telnet.h"
 
 namespace {
@@ -35,6 +37,7 @@ constexpr std::chrono::seconds kWriteStallLimit{60};
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerFill = 16;
 constexpr size_t kBufferLimit = 64 * 1024;  // beyond it bytes wait in the system's buffer
+constexpr unsigned long kNotKnown = ~0UL;
 
 bool IsSocket(int fd) {
   struct stat st {};
@@ -48,6 +51,13 @@ bool IsOpen(int fd) {
 bool HasModemLines(int fd) {
   int bits = 0;
   return ::ioctl(fd, TIOCMGET, &bits) == 0;
+}
+
+bool IsTcp(int fd) {
+  int protocol = 0;
+  socklen_t size = sizeof protocol;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 &&
+         protocol == IPPROTO_TCP;
 }
 
 // Raw input and output; character size, parity and speed stay as the board set them.
@@ -105,6 +115,28 @@ class NonBlockingWhileAttached {
   bool changed_ = false;
 };
 
+// TCP_NODELAY on an inherited TCP socket for as long as the link holds it, so that a reply sent
+// in one write leaves at once instead of waiting for the caller's delayed acknowledgement.
+class NoDelayWhileAttached {
+ public:
+  explicit NoDelayWhileAttached(int fd) : fd_(fd) {
+    socklen_t size = sizeof saved_;
+    if (!IsTcp(fd) || ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &saved_, &size) != 0) return;
+    const int on = 1;
+    changed_ = saved_ == 0 && ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+  }
+  ~NoDelayWhileAttached() {
+    if (changed_) ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &saved_, sizeof saved_);
+  }
+  NoDelayWhileAttached(const NoDelayWhileAttached&) = delete;
+  NoDelayWhileAttached& operator=(const NoDelayWhileAttached&) = delete;
+
+ private:
+  int fd_;
+  int saved_ = 0;
+  bool changed_ = false;
+};
+
 struct LinkSetup {
   int in = -1;
   int out = -1;
@@ -113,8 +145,9 @@ struct LinkSetup {
 };
 
 // A link over one descriptor (or an input and an output one): buffered non-blocking reads,
-// writes that deliver every byte, and the carrier taken from DCD where the terminal watches its
-// modem lines, otherwise from hang-up, end of file or a reset.
+// writes held for one send that delivers every byte, and the carrier taken from DCD where the
+// terminal watches its modem lines, otherwise from the end of input, a reset or a failed write
+// (and, in the machine's waits, a hang-up).
 class DescriptorLink final : public SerialLink {
  public:
   explicit DescriptorLink(const LinkSetup& setup);
@@ -125,21 +158,23 @@ class DescriptorLink final : public SerialLink {
   bool ByteWaiting() override;
   int ReadByte() override;
   bool Write(std::string_view bytes) override;
+  bool Flush() override;
   bool CarrierLost() override;
   void FlushInput() override;
   int PollDescriptor() const override { return setup_.in; }
+  [[nodiscard]] int OutputDescriptor() const override { return setup_.out; }
+  [[nodiscard]] bool DescriptorsStayOpen() const override { return !setup_.owned; }
 
-  // Sends bytes as they are, without the telnet doubling (the link's own negotiation).
-  bool SendRaw(std::string_view bytes) { return !CarrierLost() && Deliver(bytes); }
+  // Sends bytes at once as they are, without the telnet doubling (the link's own negotiation).
+  bool SendRaw(std::string_view bytes) { return !gone_ && Deliver(bytes); }
 
  private:
   size_t Buffered() const { return pending_.size() - next_; }
   ssize_t ReadSome(char* data, size_t size);
   ssize_t SendSome(const char* data, size_t size);
   void Take(const char* data, size_t size);
-  void Fill();
+  void Fill(bool evenIfKnown = false);
   bool Deliver(std::string_view bytes);
-  bool DescriptorHungUp(int fd, short events);
 
   LinkSetup setup_;
   bool socketIn_;
@@ -149,9 +184,15 @@ class DescriptorLink final : public SerialLink {
   bool gone_ = false;
   std::string pending_;
   size_t next_ = 0;
+  std::string held_;
+  // The machine's wait after which the input was read dry, and DCD last asked: neither is asked
+  // again before the next wait.
+  unsigned long drainedAt_ = kNotKnown;
+  unsigned long dcdAskedAt_ = kNotKnown;
   TelnetInput telnetInput_;
   std::unique_ptr<NonBlockingWhileAttached> inMode_;
   std::unique_ptr<NonBlockingWhileAttached> outMode_;
+  std::unique_ptr<NoDelayWhileAttached> noDelay_;
 };
 
 DescriptorLink::DescriptorLink(const LinkSetup& setup)
@@ -168,9 +209,11 @@ DescriptorLink::DescriptorLink(const LinkSetup& setup)
   if (!setup_.owned && !socketOut_ && setup_.out != setup_.in) {
     outMode_ = std::make_unique<NonBlockingWhileAttached>(setup_.out);
   }
+  if (socketOut_) noDelay_ = std::make_unique<NoDelayWhileAttached>(setup_.out);
 }
 
 DescriptorLink::~DescriptorLink() {
+  noDelay_.reset();
   outMode_.reset();  // restored in the reverse order, as the two may share their flags
   inMode_.reset();
   if (setup_.owned) ::close(setup_.in);
@@ -202,38 +245,30 @@ void DescriptorLink::Take(const char* data, size_t size) {
   }
 }
 
-// Reads what the descriptor has without waiting. End of file, a hang-up (EIO) and a reset end
-// the link; the bytes already read stay readable.
-void DescriptorLink::Fill() {
-  for (int pass = 0; pass < kReadsPerFill && !gone_ && Buffered() < kBufferLimit; ++pass) {
-    pollfd p{setup_.in, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if ((p.revents & POLLNVAL) != 0) {
-      gone_ = true;
+// Reads what the descriptor has without waiting, unless it was read dry since the machine last
+// waited: only a wait can bring more that the door would look at. A read shorter than asked
+// for is taken as dry. End of file, a hang-up (EIO) and a reset end the link; the bytes already
+// read stay readable.
+void DescriptorLink::Fill(bool evenIfKnown) {
+  const unsigned long wait = TheMachine().WaitCount();
+  if (gone_ || (drainedAt_ == wait && !evenIfKnown)) return;
+  for (int pass = 0; pass < kReadsPerFill && Buffered() < kBufferLimit; ++pass) {
+    std::array<char, kReadChunk> chunk;
+    const ssize_t n = ReadSome(chunk.data(), chunk.size());
+    if (n > 0) {
+      Take(chunk.data(), static_cast<size_t>(n));
+      if (static_cast<size_t>(n) == chunk.size()) continue;
+      drainedAt_ = wait;
       return;
     }
-    char chunk[kReadChunk];
-    const ssize_t n = ReadSome(chunk, sizeof chunk);
-    if (n > 0) {
-      Take(chunk, static_cast<size_t>(n));
-      continue;
-    }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      drainedAt_ = wait;
+      return;
+    }
     gone_ = true;
     return;
   }
-}
-
-bool DescriptorLink::DescriptorHungUp(int fd, short events) {
-  pollfd p{fd, events, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;
-  if ((p.revents & (POLLIN | POLLOUT)) != 0 && (p.revents & POLLNVAL) == 0) {
-    return false;  // readable or writable: the read or the write tells
-  }
-  return (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0;
 }
 
 bool DescriptorLink::ByteWaiting() {
@@ -248,30 +283,39 @@ int DescriptorLink::ReadByte() {
 
 bool DescriptorLink::CarrierLost() {
   if (gone_) return true;
-  if (watchDcd_) {
+  const unsigned long wait = TheMachine().WaitCount();
+  if (watchDcd_ && dcdAskedAt_ != wait) {
+    dcdAskedAt_ = wait;
     int bits = 0;
     if (::ioctl(setup_.in, TIOCMGET, &bits) != 0 || (bits & TIOCM_CAR) == 0) gone_ = true;
   }
-  if (!gone_) Fill();
-  if (!gone_ && Buffered() >= kBufferLimit) {
-    gone_ = DescriptorHungUp(setup_.in, socketIn_ ? POLLRDHUP : 0);
-  }
-  if (!gone_ && setup_.out != setup_.in) gone_ = DescriptorHungUp(setup_.out, 0);
+  Fill();
   return gone_;
 }
 
 void DescriptorLink::FlushInput() {
   pending_.clear();
   next_ = 0;
-  Fill();
+  Fill(true);
   pending_.clear();
   next_ = 0;
 }
 
 bool DescriptorLink::Write(std::string_view bytes) {
-  if (CarrierLost()) return false;
-  if (!setup_.telnet) return Deliver(bytes);
-  return Deliver(TelnetOutput(bytes));
+  if (gone_) return false;
+  if (setup_.telnet) {
+    held_ += TelnetOutput(bytes);
+  } else {
+    held_.append(bytes);
+  }
+  return true;
+}
+
+bool DescriptorLink::Flush() {
+  if (held_.empty()) return true;
+  const bool sent = !gone_ && Deliver(held_);
+  held_.clear();
+  return sent;
 }
 
 bool DescriptorLink::Deliver(std::string_view bytes) {
@@ -291,18 +335,10 @@ bool DescriptorLink::Deliver(std::string_view bytes) {
       return false;
     }
     const auto left = kWriteStallLimit - (Clock::now() - lastProgress);
-    if (left <= Clock::duration::zero()) {
-      gone_ = true;
-      return false;
-    }
-    // A caller who stopped reading: the wait for room ends with a hang-up signal too.
-    if (HangupSignalled()) return false;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    std::array<pollfd, 2> p{{{setup_.out, POLLOUT, 0}, {HangupWakeDescriptor(), POLLIN, 0}}};
-    const int ready =
-        ::poll(p.data(), p.size(), static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
-    if (ready > 0 && (p[0].revents & POLLOUT) == 0 &&
-        (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    // A caller who stopped reading: the wait for room ends when the caller goes, too.
+    const int wait = static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+    if (wait <= 0 || !TheMachine().WaitForRoom(setup_.out, wait)) {
       gone_ = true;
       return false;
     }

@@ -1,4 +1,5 @@
-// The kit's one open link, its carrier event and the opener that tests replace.
+// The kit's one open link, attached to the machine so that its held output leaves before every
+// wait and its hang-up ends every wait, and the opener that tests replace.
 
 #include "serial/serial.h"
 
@@ -11,16 +12,23 @@
 
 namespace {
 
-struct Kit {
+// Held output goes out when the door waits, or once this much is held: more than a screen.
+constexpr size_t kSendAt = 32UL * 1024;
+
+struct Kit final : HeldOutput {
   std::unique_ptr<SerialLink> link;
   SerialLinkOpener opener;  // empty: the link named by linkName or the environment
   std::string linkName;
-  std::function<void()> handler;
-  bool eventArmed = false;
   LinkCharset charset;
   Utf8Terminal terminal;
   StandIns standIns;
-  int typed = -1;  // a CP437 code read from a UTF-8 caller, not yet taken
+  int typed = -1;   // a CP437 code read from a UTF-8 caller, not yet taken
+  size_t held = 0;  // bytes written since the last send
+
+  bool SendHeld() override {
+    held = 0;
+    return !link || link->Flush();
+  }
 };
 
 Kit& TheKit() {
@@ -45,18 +53,11 @@ bool WriteForTheScreen(Kit& kit, std::string_view bytes) {
   return kit.link->Write(out);
 }
 
+// What the link found goes to the machine, the one that answers whether the caller is there.
 bool CarrierGone(SerialLink& link) {
-  return TheMachine().HangupSignalled() || link.CarrierLost();
-}
-
-// The handler usually ends the program by throwing, and it writes to the dead link on the way;
-// the event is disarmed first so that those writes are dropped instead of raising it again.
-void RaiseCarrierEvent() {
-  Kit& kit = TheKit();
-  if (!kit.eventArmed) return;
-  kit.eventArmed = false;
-  const std::function<void()> handler = kit.handler;  // the handler may replace itself
-  if (handler) handler();
+  Machine& machine = TheMachine();
+  if (link.CarrierLost()) machine.LinkLost();
+  return machine.CallerGone();
 }
 
 }  // namespace
@@ -71,6 +72,9 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
     kit.link =
         kit.linkName.empty() ? OpenLinkFromEnvironment(port) : OpenNamedLink(kit.linkName, port);
   }
+  if (kit.link) {
+    TheMachine().AttachLink(&kit, kit.link->PollDescriptor(), kit.link->OutputDescriptor());
+  }
   if (fossil == 1) {
     inOut = kit.link ? kFossilSignature : 0;
     return;
@@ -79,7 +83,12 @@ void SerialOpen(int port, int& inOut, int /*dataBits*/, int /*parityStop*/, long
 }
 
 void SerialClose() {
-  std::unique_ptr<SerialLink> dropped = std::move(TheKit().link);
+  Kit& kit = TheKit();
+  if (!kit.link) return;
+  Machine& machine = TheMachine();
+  if (!kit.SendHeld()) machine.LinkLost();
+  machine.DetachLink(kit.link->DescriptorsStayOpen());
+  kit.link.reset();
 }
 
 void SerialFlushInput() {
@@ -93,7 +102,7 @@ int SerialByteWaiting() {
   Kit& kit = TheKit();
   if (!kit.link) return 0;
   if (kit.charset.utf8 ? TypedWaiting(kit) : kit.link->ByteWaiting()) return 1;
-  if (CarrierGone(*kit.link)) RaiseCarrierEvent();
+  CarrierGone(*kit.link);
   return 0;
 }
 
@@ -113,13 +122,13 @@ int SerialReadByte() {
 void SerialWriteString(std::string_view bytes) {
   Kit& kit = TheKit();
   if (!kit.link || bytes.empty()) return;
-  // After a hang-up signal nothing more goes out: a caller who no longer reads must not hold
-  // the door past the board's patience.
-  if (TheMachine().HangupSignalled()) {
-    RaiseCarrierEvent();
-    return;
-  }
-  if (!WriteForTheScreen(kit, bytes)) RaiseCarrierEvent();
+  // Nothing more goes out to a caller who is gone: one who no longer reads must not hold the
+  // door past the board's patience.
+  Machine& machine = TheMachine();
+  if (machine.CallerGone()) return;
+  const bool taken = WriteForTheScreen(kit, bytes);
+  kit.held += bytes.size();
+  if (!taken || (kit.held >= kSendAt && !kit.SendHeld())) machine.LinkLost();
 }
 
 int SerialCarrierLost() {
@@ -130,14 +139,6 @@ int SerialCarrierLost() {
 
 bool SerialLinkOpen() {
   return TheKit().link != nullptr;
-}
-
-void SerialSetCarrierHandler(std::function<void()> handler) {
-  TheKit().handler = std::move(handler);
-}
-
-void SerialCarrierEvent(bool on) {
-  TheKit().eventArmed = on;
 }
 
 int SerialPollDescriptor() {

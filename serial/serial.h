@@ -1,5 +1,7 @@
-// The serial-port kit: the eight operations the door uses to reach the caller, over the link
-// HINJO_PORT chooses (a COM port's device, a device path, stdio, fd:N, telnet:N).
+// The serial-port kit: the operations the door uses to reach the caller, over the link
+// HINJO_PORT chooses (a COM port's device, a device path, stdio, fd:N, telnet:N). What is
+// written is held and leaves in one write when the door next waits; whether the caller is still
+// there is the machine's to say (Machine::CallerGone), which the link tells what it finds.
 #pragma once
 
 #include <functional>
@@ -15,17 +17,19 @@ constexpr int kFossilSignature = 0x1954;
 // DoorError 68 (device unavailable).
 void SerialOpen(int port, int& inOut, int dataBits, int parityStop, long speed, int flowControl,
                 int fossil);
+// Sends what is held, then closes the link.
 void SerialClose();
 void SerialFlushInput();
 int SerialByteWaiting();
 int SerialReadByte();  // 0 at once when nothing is waiting
+// Holds the bytes for the next wait, or until more than a screen is held; nothing goes to a
+// caller who is gone. A write that finds the carrier gone is the carrier event: the machine is
+// told, and the door's next carrier check ends the visit.
 void SerialWriteString(std::string_view bytes);
-int SerialCarrierLost();  // non-zero when the carrier is gone; 0 when the port is not open
-bool SerialLinkOpen();    // a link is open
-
-// The carrier event: raised (once) when a write or a waiting-check finds the carrier gone.
-void SerialSetCarrierHandler(std::function<void()> handler);
-void SerialCarrierEvent(bool on);
+// Non-zero when the carrier is gone (the link's own check, or the machine's word); 0 when the
+// port is not open.
+int SerialCarrierLost();
+bool SerialLinkOpen();  // a link is open
 
 // How the low codes that the door means as glyphs (the suits, the arrows) reach the caller.
 enum class LowCodes {
@@ -53,16 +57,24 @@ void SerialSetUtf8(bool on);
 // The descriptor a waiting door polls for caller input, -1 when none.
 int SerialPollDescriptor();
 
-// A transport behind the kit.
+// A transport behind the kit. What it knows of its input holds until the machine's next wait,
+// so that a pass of the door's input loop costs no system call.
 class SerialLink {
  public:
   virtual ~SerialLink() = default;
   virtual bool ByteWaiting() = 0;
-  virtual int ReadByte() = 0;                      // -1 when none
-  virtual bool Write(std::string_view bytes) = 0;  // false when the carrier is gone
+  virtual int ReadByte() = 0;  // -1 when none
+  // Holds the bytes; false when the carrier is gone.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Sends what is held, in one write; false when that finds the carrier gone.
+  virtual bool Flush() = 0;
+  // The link's own word: the end of its input, a hang-up or a failed write seen, DCD low.
   virtual bool CarrierLost() = 0;
   virtual void FlushInput() = 0;
-  virtual int PollDescriptor() const = 0;
+  virtual int PollDescriptor() const = 0;                  // input; -1 when none
+  [[nodiscard]] virtual int OutputDescriptor() const = 0;  // -1 when none
+  // Whether its descriptors stay open once it is closed (inherited ones do).
+  [[nodiscard]] virtual bool DescriptorsStayOpen() const = 0;
 };
 
 // How SerialOpen finds its link: by default from the link's name (see SerialSetLinkName) and the

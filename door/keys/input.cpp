@@ -13,7 +13,7 @@
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
-#include "door/visit/caller_link.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/time_check.h"
@@ -173,11 +173,9 @@ void DoorInput(int maxLen, int32_t timeout, int echoFg, int echoBg, int autoEnte
       StatusLine();
     }
 
-    // A hang-up signal ends a local visit too: it is how a board or the sysop stops a door.
-    if (machine.HangupSignalled()) CarrierLost();
+    CheckCarrier();
     int modemByte = 0;
     if (c.localMode == 0) {
-      if (SerialCarrierLost() != 0) CarrierLost();
       modemByte = ReadCallerKey();
       if (c.useFossil == 1 && modemByte == '*') modemByte = 0;
       c.keyCode = static_cast<int16_t>(modemByte);

@@ -6,6 +6,7 @@
 #include "door/keys/caller_view.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "platform/machine.h"
@@ -25,6 +26,8 @@ void SysopShell() {
   TheMachine().RunShell();
   LocalClear();
   if (c.localDisplay != -1) console.ShowCursor(false);
+  // A caller who went while the shell ran ends the visit now.
+  CheckCarrier();
 
   // The shell is the sysop's time, not the caller's idling.
   c.lastKeyClock = ClockSeconds();

@@ -1,12 +1,14 @@
-// Opening, refreshing and losing the caller's link through the serial kit; each ending is a
-// VisitEnd for the program's trap.
+// Opening and refreshing the caller's link through the serial kit, and the sysop's notice of a
+// lost one; each ending is a VisitEnd for the program's trap.
 
 #include "door/visit/caller_link.h"
 
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "door/visit/visit_end.h"
+#include "platform/errors.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 
@@ -27,36 +29,30 @@ void OpenCallerPort() {
   throw VisitEnd{"Y"};
 }
 
-void OpenCallerLink() {
-  OpenCallerPort();
-  SerialSetCarrierHandler([] { CarrierLost(); });
-  SerialCarrierEvent(true);
-}
-
 void RefreshPort() {
-  SerialCarrierEvent(false);
   SerialClose();
   DelaySeconds(2);
-  OpenCallerPort();
-  if (SerialCarrierLost() != 0) CarrierLost();
-  SerialCarrierEvent(true);
+  // The caller who hung up in the pause leaves no link to reopen (a pseudo-terminal's goes with
+  // its master): that is a lost carrier, not a device fault.
+  try {
+    OpenCallerPort();
+  } catch (const DoorError& error) {
+    if (error.number != errnum::kDeviceUnavailable) throw;
+    CarrierLost();
+  }
+  CheckCarrier();
   Caller().localMode = 0;
 }
 
-void CarrierLost() {
-  // The notice below writes to the link too; a write that finds the carrier gone must not
-  // raise the event again.
-  SerialCarrierEvent(false);
+void ShowCarrierLost() {
   const CallerRecord& c = Caller();
-  if (c.localDisplay == -1) {
-    DoorCls(0);
-    LocalConsole& console = TheMachine().Console();
-    console.GotoXY(10, 20);
-    console.SetColour(12, 0);
-    console.Write("Carrier lost ...");
-    console.SetColour(11, 0);
-    console.Write(" Loading " + c.bbsName + "\r\n");
-    console.SetColour(15, 0);
-  }
-  throw VisitEnd{"N"};
+  if (c.localDisplay != -1) return;
+  DoorCls(0);
+  LocalConsole& console = TheMachine().Console();
+  console.GotoXY(10, 20);
+  console.SetColour(12, 0);
+  console.Write("Carrier lost ...");
+  console.SetColour(11, 0);
+  console.Write(" Loading " + c.bbsName + "\r\n");
+  console.SetColour(15, 0);
 }

@@ -1,18 +1,15 @@
-// The caller's link: opened at the start with its carrier handler, refreshed while the caller
-// idles, and lost.
+// The caller's link: opened at the start, refreshed while the caller idles, and the sysop told
+// when it is lost.
 #pragma once
 
-// Opens the caller's link as the command line asks: FOSSIL mode, which ends the visit when no
-// driver answers, or UART mode with the IRQ.
+// Opens the caller's link as the command line asks, at the start and on the refresh: FOSSIL
+// mode, which ends the visit when no driver answers, or UART mode with the IRQ.
 void OpenCallerPort();
 
-// Opens the link at the start of the visit, with the carrier handler installed (the one place it
-// is) and the carrier event armed.
-void OpenCallerLink();
-
 // Closes and reopens the port during an idle wait, to wake a modem or driver that has gone
-// quiet; a carrier found gone afterwards ends the visit, otherwise the event is armed again.
+// quiet; a carrier found gone afterwards (or a link that no longer opens) ends the visit.
 void RefreshPort();
 
-// The carrier is gone: the sysop is told, and the visit ends without the goodbye.
-[[noreturn]] void CarrierLost();
+// What the sysop sees of a lost carrier, before the exit: the local screen cleared and the
+// notice, while the local display is on.
+void ShowCarrierLost();

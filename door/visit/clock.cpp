@@ -1,11 +1,13 @@
-// The clock of the day in whole seconds, the pauses of 18 ticks a second, and the minute
-// accounts of the caller record, all on the installed machine's clock.
+// The clock of the day in whole seconds, the pauses of 18 ticks a second with the carrier check
+// after them, and the minute accounts of the caller record, all on the installed machine's
+// clock.
 
 #include "door/visit/clock.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "door/visit/carrier.h"
 #include "door/visit/program_state.h"
 #include "platform/machine.h"
 
@@ -31,21 +33,25 @@ int32_t SecondsSince(int32_t from, int32_t to) {
   return d < 0 ? d + kSecondsPerDay : d;
 }
 
+void PauseMilliseconds(int ms) {
+  if (ms <= 0) return;
+  TheMachine().Sleep(ms);
+  CheckCarrier();
+}
+
 void DelaySeconds(int n) {
-  const int ms = DelayMilliseconds(n);
-  if (ms > 0) TheMachine().Sleep(ms);
+  PauseMilliseconds(DelayMilliseconds(n));
 }
 
 void DelaySecondsOrKey(int n) {
   Machine& machine = TheMachine();
-  WaitUntil(DelayMilliseconds(n), -1,
-            [&machine] { return machine.KeyWaiting() || machine.HangupSignalled(); });
+  WaitUntil(DelayMilliseconds(n), -1, [&machine] { return machine.KeyWaiting(); });
 }
 
 bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
   Machine& machine = TheMachine();
-  for (int remaining = ms; !done();) {
-    if (remaining <= 0) return false;
+  bool met = done();
+  for (int remaining = ms; !met && remaining > 0 && !machine.CallerGone(); met = done()) {
     const double before = SecondsOfDay(machine.Now());
     machine.WaitForInput(remaining, fd);
     double passed = SecondsOfDay(machine.Now()) - before;
@@ -53,7 +59,8 @@ bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
     // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
     remaining -= std::max(1, static_cast<int>(std::lround(passed * 1000)));
   }
-  return true;
+  CheckCarrier();
+  return met;
 }
 
 void TimeRefresh() {

@@ -13,6 +13,8 @@
 #include "door/dropfiles/drop_formats.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
+#include "door/visit/caller_link.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
@@ -55,8 +57,6 @@ void TellCallerWithoutConsole() {
       return;
     }
   }
-  // A caller already gone must not turn this line into the end of another visit.
-  SerialCarrierEvent(false);
   SerialWriteString(std::string("\r\n") + kCallerToldLine + "\r\n");
 }
 
@@ -112,17 +112,19 @@ void DoorExit(std::string_view mode) {
     LocalLine("");
     LocalLine("Returning you to DOS");
   } else {
-    if (Upper(mode) == "Y") Goodbye();
+    // A caller gone during the goodbye ends the exit as a lost carrier, as on any other write.
+    if (Upper(mode) == "Y") {
+      Goodbye();
+      TheMachine().SendHeldOutput();
+      CheckCarrier();
+    }
     WriteBack();
   }
   if (c.pendingErrorNumber != 0) {
     AppendErrorLog("Hinjo: ERROR # " + LogNumber(c.pendingErrorNumber) + " AT LINE " +
                    LogNumber(c.pendingErrorLocation) + " ON " + LogDateAndTime(" AT "));
   }
-  if (c.localMode == 0) {
-    SerialCarrierEvent(false);
-    SerialClose();
-  }
+  if (c.localMode == 0) SerialClose();
   throw ProgramEnd{0};
 }
 
@@ -147,6 +149,8 @@ std::string ErrorMessage(int number) {
 }
 
 void ReportError(int location, int number, const std::string& fileDetail) {
+  // The program ends here whatever the caller does.
+  IgnoreCarrierFromNowOn();
   const std::string message = ErrorMessage(number);
   const std::string detail = PrintableDetail(fileDetail);
   LocalClear();
@@ -163,6 +167,8 @@ void ReportError(int location, int number, const std::string& fileDetail) {
     console.WriteGlyphs(FittedToRow(detail));
     TellCallerWithoutConsole();
   }
+  // What either screen holds goes out now: a key already waiting skips the pause's wait.
+  TheMachine().SendHeldOutput();
   DelaySecondsOrKey(2);
   AppendErrorLog("Hinjo: ERROR # " + LogNumber(number) + " in Line" + LogNumber(location) + " ON " +
                  LogDateAndTime(" AT "));
@@ -183,20 +189,24 @@ int RunDoorProgram(const std::function<void()>& body) {
     return 0;
   };
   try {
-    std::string mode;
+    VisitEnd ending;
     try {
       body();
       return 0;
     } catch (const VisitEnd& end) {
-      mode = end.mode;
+      ending = end;
     }
-    // The carrier lost during the goodbye ends the exit itself, as it ends any write: the exit
-    // starts again in the lost carrier's mode, as it would have been called from that write.
+    // A lost carrier is told to the sysop, once, and ends the visit without the goodbye; one lost
+    // during another ending's goodbye starts the exit again so.
     for (;;) {
       try {
-        DoorExit(mode);
+        if (ending.carrierLost) {
+          IgnoreCarrierFromNowOn();
+          ShowCarrierLost();
+        }
+        DoorExit(ending.mode);
       } catch (const VisitEnd& end) {
-        mode = end.mode;
+        ending = end;
       }
     }
   } catch (const ProgramEnd& end) {

@@ -26,8 +26,6 @@ bool CommandLineSaysLocal() {
 }
 
 void ResetProgramState() {
-  SerialCarrierEvent(false);
-  SerialSetCarrierHandler(nullptr);
   SerialClose();
   SerialSetLinkName("");
   SerialSetUtf8(false);

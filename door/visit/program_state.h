@@ -10,14 +10,15 @@
 #include "platform/key_decoder.h"
 #include "platform/screen.h"
 
-// Below this layer, the serial kit keeps the caller's link with its carrier handler and event,
-// its name from the command line and the caller's character set (serial/serial.h), and the
-// platform the installed machine (platform/machine.h).
+// Below this layer, the serial kit keeps the caller's link, its name from the command line and
+// the caller's character set (serial/serial.h), and the platform the installed machine with its
+// word on whether the caller is still there (platform/machine.h).
 struct ProgramState {
   CallerRecord caller;
   ScreenCopy callerScreen;  // what the caller has been sent (door/screen/caller_screen.h)
   KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
   bool commandLineLocal = false;              // the command line asked for a local visit
+  bool carrierTaken = false;  // the visit ends already: no lost carrier ends it again
   // The caller's link when no sysop's console is beside the door (the caller on standard I/O,
   // or standard output going nowhere, as on a board's socket doors), in the words of
   // HINJO_PORT; empty when a console is there or the link is not known before the start. Set
@@ -41,7 +42,7 @@ std::string& ConfigRemainder();
 // The command line asked for a local visit.
 bool CommandLineSaysLocal();
 
-// Everything above as at the program's start, and the serial kit's link closed with its carrier
-// event disarmed and its handler dropped, no link name and the caller in CP437. The machine and the
-// kit's link opener stay: they are installed by whoever owns them (the program, or a test's fake).
+// Everything above as at the program's start, and the serial kit's link closed, no link name and
+// the caller in CP437. The machine and the kit's link opener stay: they are installed by whoever
+// owns them (the program, or a test's fake).
 void ResetProgramState();

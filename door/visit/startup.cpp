@@ -409,6 +409,6 @@ void DoorStartup(const std::vector<std::string>& arguments) {
   StatusLine();
   c.cursorColumn = static_cast<int16_t>(TheMachine().Console().CursorColumn());
   c.cursorRow = static_cast<int16_t>(TheMachine().Console().CursorRow());
-  if (c.localMode != 1) OpenCallerLink();
+  if (c.localMode != 1) OpenCallerPort();
   if (TrimBlanks(c.fullName).empty()) NoCallerName();
 }

@@ -44,7 +44,7 @@ class SysopFixture : public DoorFixture {
     c.uploads = 3;
     c.downloads = 12;
     c.keyTimeoutSeconds = 300;
-    OpenCallerLink();
+    OpenCallerPort();
     machine().Console().SetWindow(1, 23);
     TimeRefresh();
   }

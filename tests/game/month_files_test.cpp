@@ -75,6 +75,18 @@ class MonthFilesTest : public RecordsFixture {
     Game().currentPlayer = position;
     Game().player = Game().table.Record(static_cast<size_t>(position - 1));
   }
+  // Ann on file and playing, her score raised to 510, while another node holds the lock; the
+  // file as it is.
+  static std::string AnnsSaveWhileAnotherNodeHoldsTheLock(std::optional<FileLock>& otherNode) {
+    WriteFile("hiscore.dat", kInitialHiscoreDat);
+    const std::string file = "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n";
+    WriteFile("player.dat", file);
+    LoadScoreFiles();
+    Playing(1);
+    CurrentPlayerRecord().monthScore = 510;
+    otherNode = FileLock::TryTake(kMonthLockFile);
+    return file;
+  }
   static std::vector<std::string> NamesInOrder() {
     std::vector<std::string> names;
     for (size_t i = 0; i < Game().table.Count(); ++i) names.emplace_back(Game().table.Name(i));
@@ -171,12 +183,8 @@ TEST_F(MonthFilesTest, ANewMonthThatAnotherNodeStartedIsLeftAlone) {
 }
 
 TEST_F(MonthFilesTest, ASaveWaitsOnTheClockForTheLockThenMerges) {
-  WriteFile("hiscore.dat", kInitialHiscoreDat);
-  WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
-  LoadScoreFiles();
-  Playing(1);
-  CurrentPlayerRecord().monthScore = 510;
-  std::optional<FileLock> otherNode = FileLock::TryTake(kMonthLockFile);
+  std::optional<FileLock> otherNode;
+  AnnsSaveWhileAnotherNodeHoldsTheLock(otherNode);
   const double start = machine().Clock();
   machine().onSleep = [&] {
     if (machine().Clock() - start >= 2) otherNode.reset();
@@ -189,13 +197,8 @@ TEST_F(MonthFilesTest, ASaveWaitsOnTheClockForTheLockThenMerges) {
 }
 
 TEST_F(MonthFilesTest, ALockThatNeverComesEndsTheVisitWithAMessageAndWritesNothing) {
-  WriteFile("hiscore.dat", kInitialHiscoreDat);
-  const std::string file = "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n";
-  WriteFile("player.dat", file);
-  LoadScoreFiles();
-  Playing(1);
-  CurrentPlayerRecord().monthScore = 510;
-  const std::optional<FileLock> otherNode = FileLock::TryTake(kMonthLockFile);
+  std::optional<FileLock> otherNode;
+  const std::string file = AnnsSaveWhileAnotherNodeHoldsTheLock(otherNode);
   const double start = machine().Clock();
   EXPECT_EQ(RunDoorProgram([] { SavePlayerFile(); }), 0);
   // The bounded wait, then the message's pause and the error reporter's.
@@ -222,6 +225,32 @@ TEST_F(MonthFilesTest, ALockFileThatCannotBeOpenedIsNamed) {
   EXPECT_THAT(ReadFile("HINJO.ERR"),
               HasSubstr("\r\nHinjo: cannot open the lock file tandral.lck: Is a directory ON "));
   EXPECT_EQ(ReadFile("player.dat"), file);
+}
+
+// A caller who goes while the save waits for another node's lock ends the visit there, as a lost
+// carrier, and the save is not made: the board's hang-up signal or the link's own hang-up alike.
+TEST_F(MonthFilesTest, ACallerWhoGoesDuringTheLockWaitEndsTheVisitThere) {
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "a hang-up signal" : "the link hung up");
+    Program().carrierTaken = false;
+    RemoteCaller();             // again: the last ending closed the link
+    Caller().dropFileKind = 5;  // CHAIN.TXT: an ending writes nothing back
+    std::optional<FileLock> otherNode;
+    const std::string file = AnnsSaveWhileAnotherNodeHoldsTheLock(otherNode);
+    const double start = machine().Clock();
+    if (signal) {
+      machine().SignalHangup(start + 1.5);
+    } else {
+      machine().HangUpLink(start + 1.5);
+    }
+    EXPECT_EQ(RunDoorProgram([] { SavePlayerFile(); }), 0);
+    EXPECT_NEAR(machine().Clock() - start, 1.5, 0.01);
+    EXPECT_EQ(machine().Console().Screen().Text(10, 20, 16), "Carrier lost ...");
+    EXPECT_EQ(ReadFile("player.dat"), file);
+    EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+    machine().SignalHangup(1e9);
+    machine().HangUpLink(1e9);
+  }
 }
 
 TEST_F(MonthFilesTest, AStartAfterAnotherNodesMaintenanceDoesNotRunItAgain) {

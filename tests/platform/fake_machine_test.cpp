@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 LocalTime At(int year, int month, int day, int hour, int minute, int second) {
@@ -128,6 +132,107 @@ TEST(FakeMachine, EnvironmentShellAndVersion) {
   EXPECT_EQ(machine.DosMajorVersion(), 7);
   machine.SetDosMajorVersion(2);
   EXPECT_EQ(machine.DosMajorVersion(), 2);
+}
+
+// A link that holds nothing back, for the tests of the machine's word on the caller.
+struct NothingHeld final : HeldOutput {
+  bool SendHeld() override { return true; }
+};
+
+// However the caller goes, the wait it happens in ends there, and every later wait at once (a
+// millisecond of the fake clock for a wait for input, so a loop that kept waiting would still
+// run into a time-out).
+TEST(FakeMachine, ACallerWhoGoesEndsEveryWaitThere) {
+  struct Wait {
+    const char* name;
+    void (*wait)(FakeMachine&);
+    double later;  // what a wait costs once the caller is gone
+  };
+  const Wait waits[] = {
+      {"a wait for input", [](FakeMachine& m) { m.WaitForInput(30000, -1); }, 0.001},
+      {"a sleep", [](FakeMachine& m) { m.Sleep(30000); }, 0},
+      {"a wait for room", [](FakeMachine& m) { EXPECT_FALSE(m.WaitForRoom(-1, 30000)); }, 0},
+  };
+  for (const bool signal : {true, false}) {
+    for (const Wait& w : waits) {
+      SCOPED_TRACE(std::string(w.name) + (signal ? ", a hang-up signal" : ", the link hung up"));
+      FakeMachine machine;
+      NothingHeld held;
+      machine.AttachLink(&held, -1, -1);
+      if (signal) {
+        machine.SignalHangup(1.5);
+      } else {
+        machine.HangUpLink(1.5);
+      }
+      EXPECT_FALSE(machine.CallerGone());
+      w.wait(machine);
+      EXPECT_DOUBLE_EQ(machine.Clock(), 1.5);
+      EXPECT_TRUE(machine.CallerGone());
+      EXPECT_EQ(machine.HangupSignalled(), signal);
+      w.wait(machine);
+      EXPECT_NEAR(machine.Clock(), 1.5 + w.later, 1e-9);
+    }
+  }
+}
+
+// What the link held back and the console's bytes leave before each wait, link first, one write
+// each; a send that finds the caller gone is a lost link, which a new link forgets, a signal not.
+TEST(FakeMachine, HeldOutputLeavesBeforeEveryWait) {
+  struct Held final : HeldOutput {
+    std::vector<std::string>* order = nullptr;
+    bool delivers = true;
+    bool SendHeld() override {
+      order->push_back("link");
+      return delivers;
+    }
+  };
+  const std::pair<const char*, void (*)(Machine&)> waits[] = {
+      {"WaitForInput", [](Machine& m) { m.WaitForInput(10, -1); }},
+      {"Sleep", [](Machine& m) { m.Sleep(10); }},
+      {"RunShell", [](Machine& m) { m.RunShell(); }},
+      {"SendHeldOutput", [](Machine& m) { m.SendHeldOutput(); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    FakeMachine machine;
+    std::vector<std::string> order;
+    Held held;
+    held.order = &order;
+    machine.AttachLink(&held, -1, -1);
+    machine.Console().Write("a");
+    machine.Console().Write("b");
+    EXPECT_TRUE(machine.Console().writes.empty());
+    wait(machine);
+    EXPECT_EQ(order, std::vector<std::string>{"link"});
+    EXPECT_EQ(machine.Console().writes, std::vector<std::string>{"ab"});
+    EXPECT_FALSE(machine.CallerGone());
+    held.delivers = false;
+    wait(machine);
+    EXPECT_TRUE(machine.CallerGone());
+    machine.DetachLink(false);
+    EXPECT_TRUE(machine.CallerGone());
+    machine.AttachLink(&held, -1, -1);
+    EXPECT_FALSE(machine.CallerGone());
+    machine.SignalHangup();
+    machine.AttachLink(&held, -1, -1);
+    EXPECT_TRUE(machine.CallerGone());
+  }
+}
+
+// The link's hang-up is seen only while there is a link to watch: not while the port is closed,
+// but again by the first wait once it is open.
+TEST(FakeMachine, ALinkHangupIsSeenWhileALinkIsWatched) {
+  FakeMachine machine;
+  NothingHeld held;
+  machine.HangUpLink(1);
+  machine.Sleep(2000);
+  EXPECT_EQ(machine.Clock(), 2);
+  EXPECT_FALSE(machine.CallerGone());
+  machine.AttachLink(&held, -1, -1);
+  EXPECT_FALSE(machine.CallerGone());
+  machine.Sleep(2000);
+  EXPECT_EQ(machine.Clock(), 2);
+  EXPECT_TRUE(machine.CallerGone());
 }
 
 TEST(ScopedFakeMachine, IsTheMachineWhileItLives) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,6 +96,7 @@ TEST_F(OnAPseudoTerminal, KeysAreDecodedAndTheConsoleReachesTheTerminal) {
   }
   EXPECT_EQ(keys, (std::vector<int>{key::kUp, 'q', key::kF10, 8}));
   machine->Console().Write("\x1b[2;3H\x03\r\n");
+  machine->SendHeldOutput();  // as the door's next wait does
   // The pty's output side is raw too: the line end arrives as sent.
   EXPECT_NE(Received("♥\r\n").find("\x1b[2;3H♥\r\n"), std::string::npos);
 }
@@ -128,9 +130,11 @@ void InheritIgnoredAndBlocked() {
   sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
-bool WakeDescriptorReadable() {
-  pollfd fd{HangupWakeDescriptor(), POLLIN, 0};
-  return poll(&fd, 1, 0) == 1;
+// A wait that would last long ends at once: the machine knows the caller is gone.
+bool WaitEndsAtOnce(Machine& machine) {
+  const auto start = std::chrono::steady_clock::now();
+  machine.WaitForInput(20000, -1);
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
 }
 
 // Signals stick for the whole program, so each case runs in a child process of its own.
@@ -149,11 +153,12 @@ TEST_F(OnAPseudoTerminal, HangupSignalsAreRecordedWhateverWasInherited) {
       const int status = StatusOfChild([&] {
         if (inherited) InheritIgnoredAndBlocked();
         const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
-        if (HangupSignalled() || machine->HangupSignalled() || WakeDescriptorReadable()) return 2;
+        if (machine->HangupSignalled() || machine->CallerGone()) return 2;
         raise(sent);
         raise(SIGPIPE);  // ignored: a failed write tells instead
         raise(SIGALRM);  // ignored: the door sets no alarms
-        return HangupSignalled() && machine->HangupSignalled() && WakeDescriptorReadable() ? 0 : 1;
+        return machine->HangupSignalled() && machine->CallerGone() && WaitEndsAtOnce(*machine) ? 0
+                                                                                               : 1;
       });
       ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -220,6 +225,54 @@ TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
   std::filesystem::remove_all(dir);
 }
 
+// A caller who goes while the sysop is in the shell (the board's hang-up signal, or the link's
+// hang-up, each from another process soon after the shell starts) leaves the shell to the sysop:
+// it runs to its end, and then the machine says the caller is gone and waits end at once. The
+// bound only tells an ended wait from one that ran its twenty seconds.
+TEST_F(OnAPseudoTerminal, ACallerWhoGoesDuringTheShellLeavesItRunningToItsEnd) {
+  char dir[] = "/tmp/tandral-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string script = std::string(dir) + "/shell";
+  const std::string ended = std::string(dir) + "/ended";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\nsleep 0.5\necho ended > " << ended << "\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "a hang-up signal" : "the link hung up");
+    std::filesystem::remove(ended);
+    const int status = StatusOfChild([&] {
+      setenv("SHELL", script.c_str(), 1);
+      const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+      struct : HeldOutput {
+        bool SendHeld() override { return true; }
+      } held;
+      int link[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, link) != 0) return 2;
+      machine->AttachLink(&held, link[0], link[0]);
+      const pid_t door = getpid();
+      const pid_t other = fork();
+      if (other == 0) {
+        usleep(100000);
+        if (signal) kill(door, SIGTERM);
+        _exit(0);  // closes the caller's end of the link
+      }
+      if (!signal) close(link[1]);  // else the link's end stays open here: the signal alone
+      machine->RunShell();
+      waitpid(other, nullptr, 0);
+      if (!std::filesystem::exists(ended)) return 3;  // the shell was cut short
+      const auto start = std::chrono::steady_clock::now();
+      machine->WaitForInput(20000, -1);
+      const bool atOnce = std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+      return atOnce && machine->CallerGone() ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(RealMachine, ClockReadsTheLocalTime) {
   RealMachineOptions options;
   options.keyboardFd = -1;
@@ -231,7 +284,7 @@ TEST(RealMachine, ClockReadsTheLocalTime) {
   EXPECT_LE(t.month, 12);
   EXPECT_LT(SecondsOfDay(t), 86400);
   EXPECT_EQ(machine->DosMajorVersion(), 7);
-  EXPECT_FALSE(HangupSignalled());
+  EXPECT_FALSE(machine->HangupSignalled());
 }
 
 // Seconds of the machine's clock and of the real one that a sleep and a wait of `ms` each take,

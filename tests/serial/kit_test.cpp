@@ -1,11 +1,15 @@
-// The serial kit over the fake link: opens, reads on the fake clock, writes and the carrier.
+// The serial kit over the fake link: opens, reads on the fake clock, writes held for the next
+// wait, and the carrier as the link tells the machine.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
+#include "platform/machine.h"
 #include "serial/fake_link.h"
 #include "serial/serial.h"
 
@@ -13,10 +17,6 @@ namespace {
 
 class KitTest : public ::testing::Test {
  protected:
-  ~KitTest() override {
-    SerialCarrierEvent(false);
-    SerialSetCarrierHandler(nullptr);
-  }
   void Open() {
     int irq = 0;
     SerialOpen(1, irq, 0, 0, 0, 3, 0);
@@ -181,81 +181,70 @@ TEST_F(KitTest, WritesAreRecordedUntilTheCarrierDrops) {
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
-TEST_F(KitTest, CarrierEventIsRaisedOncePerArmingAndNotReentered) {
-  Open();
-  int raised = 0;
-  SerialSetCarrierHandler([&] {
-    ++raised;
-    SerialWriteString("Carrier lost");  // as the door's handler does
-  });
-  SerialWriteString("before");
-  SerialCarrierEvent(true);
-  EXPECT_EQ(raised, 0);
-
-  link.state->carrier = false;
-  SerialWriteString("x");
-  EXPECT_EQ(raised, 1);
-  SerialWriteString("y");
-  EXPECT_EQ(SerialByteWaiting(), 0);
-  EXPECT_EQ(raised, 1);
-
-  SerialCarrierEvent(true);
-  EXPECT_EQ(SerialByteWaiting(), 0);  // the waiting-check finds it gone too
-  EXPECT_EQ(raised, 2);
-  EXPECT_EQ(link.state->sent, "before");
+// The bytes of a reply leave in one write when the door next waits, whichever wait it is, or
+// when the link closes.
+TEST_F(KitTest, WritesAreHeldUntilTheDoorWaits) {
+  const std::pair<const char*, void (*)(FakeMachine&)> waits[] = {
+      {"a wait for input", [](FakeMachine& m) { m.WaitForInput(1000, SerialPollDescriptor()); }},
+      {"a sleep", [](FakeMachine& m) { m.Sleep(1000); }},
+      {"a shell", [](FakeMachine& m) { m.RunShell(); }},
+      {"the close", [](FakeMachine&) { SerialClose(); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    link.state->writes.clear();
+    Open();
+    SerialWriteString("\x1b[5;1f");
+    SerialWriteString("\x1b[1;37;40mreply");
+    SerialWriteString("\x1b[0m");
+    EXPECT_TRUE(link.state->writes.empty());
+    wait(machine);
+    EXPECT_EQ(link.state->writes, std::vector<std::string>{"\x1b[5;1f\x1b[1;37;40mreply\x1b[0m"});
+    machine.WaitForInput(0, SerialPollDescriptor());
+    EXPECT_EQ(link.state->writes.size(), 1U);  // nothing held, nothing sent
+  }
 }
 
-TEST_F(KitTest, NoEventWhileDisarmedOrWhileTheCarrierHolds) {
-  Open();
-  int raised = 0;
-  SerialSetCarrierHandler([&] { ++raised; });
-  SerialCarrierEvent(true);
-  SerialWriteString("fine");
-  EXPECT_EQ(SerialByteWaiting(), 0);
-  SerialCarrierEvent(false);
-  link.state->carrier = false;
-  SerialWriteString("x");
-  EXPECT_EQ(SerialByteWaiting(), 0);
-  EXPECT_EQ(raised, 0);
+// A write, a waiting-check or a send that finds the carrier gone tells the machine; nothing more
+// goes out after, though the link would take it, until a link is opened again.
+TEST_F(KitTest, ACarrierFoundGoneIsTheMachinesWordAndStopsTheOutput) {
+  const std::pair<const char*, void (*)()> finds[] = {
+      {"a write", [] { SerialWriteString("x"); }},
+      {"a waiting-check", [] { EXPECT_EQ(SerialByteWaiting(), 0); }},
+      {"the send at a wait", [] { TheMachine().Sleep(10); }},
+  };
+  for (const auto& [name, find] : finds) {
+    SCOPED_TRACE(name);
+    link.state->carrier = true;
+    link.state->sent.clear();
+    Open();
+    SerialWriteString("held");
+    EXPECT_FALSE(machine.CallerGone());
+    link.state->carrier = false;
+    find();
+    EXPECT_TRUE(machine.CallerGone());
+    EXPECT_EQ(SerialCarrierLost(), 1);
+    link.state->carrier = true;
+    SerialWriteString("after");
+    EXPECT_EQ(link.state->sent.find("after"), std::string::npos);
+    EXPECT_EQ(SerialCarrierLost(), 1);
+    Open();
+    EXPECT_FALSE(machine.CallerGone());
+    SerialWriteString("again");
+    EXPECT_NE(link.state->sent.find("again"), std::string::npos);
+  }
 }
 
-TEST_F(KitTest, AHandlerThatEndsTheProgramLeavesTheKitUsable) {
+// The board's hang-up signal is a lost carrier on an open port, and nothing more goes out.
+TEST_F(KitTest, AHangupSignalIsALostCarrier) {
   Open();
-  SerialSetCarrierHandler([] {
-    SerialWriteString("goodbye");
-    throw ProgramEnd{0};
-  });
-  SerialCarrierEvent(true);
-  link.state->carrier = false;
-  EXPECT_THROW(SerialWriteString("x"), ProgramEnd);
-  EXPECT_NO_THROW(SerialWriteString("after"));
-  EXPECT_NO_THROW(SerialByteWaiting());
+  EXPECT_EQ(SerialCarrierLost(), 0);
+  machine.SignalHangup();
   EXPECT_EQ(SerialCarrierLost(), 1);
+  SerialWriteString("to nobody");
+  EXPECT_TRUE(link.state->sent.empty());
   SerialClose();
-  EXPECT_EQ(link.state->closes, 1);
-
-  link.state->carrier = true;
-  Open();
-  SerialCarrierEvent(true);
-  SerialWriteString("again");
-  EXPECT_EQ(link.state->sent, "again");
-}
-
-TEST_F(KitTest, AHandlerMayReplaceItself) {
-  Open();
-  int first = 0;
-  int second = 0;
-  SerialSetCarrierHandler([&] {
-    ++first;
-    SerialSetCarrierHandler([&] { ++second; });
-    SerialCarrierEvent(true);
-  });
-  SerialCarrierEvent(true);
-  link.state->carrier = false;
-  SerialWriteString("x");
-  SerialWriteString("y");
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 1);
+  EXPECT_EQ(SerialCarrierLost(), 0);  // a closed port has no carrier to lose
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,10 @@ void WriteAll(int fd, std::string_view bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-// Reads `count` bytes from the caller's side of a descriptor.
+// Reads `count` bytes from the caller's side of a descriptor, once the door waits and so sends
+// what it holds.
 std::string ReadExactly(int fd, size_t count) {
+  TheMachine().WaitForInput(0, SerialPollDescriptor());
   std::string got;
   while (got.size() < count) {
     pollfd p{fd, POLLIN, 0};
@@ -51,6 +55,15 @@ std::string ReadExactly(int fd, size_t count) {
   return got;
 }
 
+// The door's wait for a byte from the caller: a real poll, then the machine's wait, after which
+// the link asks its descriptor again.
+bool AwaitCaller() {
+  pollfd p{SerialPollDescriptor(), POLLIN, 0};
+  const bool ready = ::poll(&p, 1, kPatienceMs) > 0;
+  TheMachine().WaitForInput(0, SerialPollDescriptor());
+  return ready;
+}
+
 // Reads `count` bytes through the kit.
 std::string KitRead(size_t count) {
   std::string got;
@@ -59,14 +72,14 @@ std::string KitRead(size_t count) {
       got.push_back(static_cast<char>(SerialReadByte()));
       continue;
     }
-    pollfd p{SerialPollDescriptor(), POLLIN, 0};
-    if (::poll(&p, 1, kPatienceMs) <= 0) break;
+    if (!AwaitCaller()) break;
   }
   return got;
 }
 
-// What the kit has for the door right now.
+// What the kit has for the door right now, after a wait.
 std::string KitDrain() {
+  TheMachine().WaitForInput(0, SerialPollDescriptor());
   std::string got;
   while (SerialByteWaiting() != 0) got.push_back(static_cast<char>(SerialReadByte()));
   return got;
@@ -86,8 +99,6 @@ class DefaultSigpipe {
 class LinkTest : public ::testing::Test {
  protected:
   ~LinkTest() override {
-    SerialCarrierEvent(false);
-    SerialSetCarrierHandler(nullptr);
     SerialClose();
     SerialSetLinkOpener(nullptr);
     SerialSetLinkName("");
@@ -113,13 +124,10 @@ class LinkTest : public ::testing::Test {
     SerialOpen(1, answer, 0, 0, 0, 3, 1);
     return answer;
   }
-  void CountCarrierEvents() {
-    SerialSetCarrierHandler([this] {
-      ++raised;
-      SerialWriteString("notice");
-    });
-    SerialCarrierEvent(true);
-  }
+  // The door's next wait: what a link knows of its input is asked again after one.
+  void DoorWaits() { fake.machine.WaitForInput(0, SerialPollDescriptor()); }
+  // The machine's word on the caller, which the link tells what it finds.
+  bool CallerGone() { return fake.machine.CallerGone(); }
   // A connected socket pair: the link's end and the caller's end.
   std::pair<int, int> Sockets() {
     int sv[2];
@@ -152,7 +160,6 @@ class LinkTest : public ::testing::Test {
   }
 
   ScopedFakeMachine fake;
-  int raised = 0;
 
  private:
   std::vector<int> fds_;
@@ -183,25 +190,24 @@ TEST_F(LinkTest, DeviceIsRawWithFlowControlAndNoHangupOnClose) {
   EXPECT_EQ(SerialCarrierLost(), 0);
 }
 
-TEST_F(LinkTest, DeviceHangupIsALostCarrierAndRaisesTheEventOnce) {
+TEST_F(LinkTest, DeviceHangupIsALostCarrier) {
   auto [master, slave] = Pty();
   UsePort(::ttyname(slave));
   OpenUart();
   Forget(slave);
-  CountCarrierEvents();
   EXPECT_EQ(SerialCarrierLost(), 0);
   Forget(master);
+  DoorWaits();
   EXPECT_EQ(SerialCarrierLost(), 1);
+  EXPECT_TRUE(CallerGone());
   SerialWriteString("hello?");
-  SerialWriteString("anyone?");
-  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
 TEST_F(LinkTest, DeviceSurvivesThePortRefresh) {
   auto [master, slave] = Pty();
   UsePort(::ttyname(slave));
   OpenUart();
-  SerialCarrierEvent(false);
   SerialClose();
   OpenUart();
   EXPECT_EQ(SerialCarrierLost(), 0);
@@ -336,6 +342,7 @@ TEST_F(LinkTest, SocketPeerCloseIsSeenOnTheFirstCheck) {
   OpenUart();
   EXPECT_EQ(SerialCarrierLost(), 0);
   Forget(theirs);
+  DoorWaits();
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
@@ -343,11 +350,12 @@ TEST_F(LinkTest, BytesSentBeforeTheHangupAreStillRead) {
   auto [mine, theirs] = Sockets();
   UsePort("fd:" + std::to_string(mine));
   OpenUart();
-  CountCarrierEvents();
   WriteAll(theirs, "bye");
   Forget(theirs);
   EXPECT_EQ(KitDrain(), "bye");
-  EXPECT_EQ(raised, 1);  // the waiting-check that found nothing more found the carrier gone
+  DoorWaits();
+  EXPECT_EQ(SerialByteWaiting(), 0);
+  EXPECT_TRUE(CallerGone());  // the waiting-check that found nothing more found the carrier gone
 }
 
 TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
@@ -358,19 +366,17 @@ TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
   };
   for (const Case c : {Case{"peer closed", true}, Case{"peer stopped reading", false}}) {
     SCOPED_TRACE(c.name);
-    raised = 0;
     auto [mine, theirs] = Sockets();
     UsePort("fd:" + std::to_string(mine));
     OpenUart();
-    CountCarrierEvents();
     if (c.close) {
       Forget(theirs);
     } else {
       ASSERT_EQ(::shutdown(theirs, SHUT_RD), 0);
     }
     SerialWriteString("are you there?");
-    SerialWriteString("still?");
-    EXPECT_EQ(raised, 1);
+    DoorWaits();
+    EXPECT_TRUE(CallerGone());
     EXPECT_EQ(SerialCarrierLost(), 1);
   }
 }
@@ -382,11 +388,9 @@ TEST_F(LinkTest, TcpPeerCloseOrResetIsALostCarrier) {
   for (const bool reset : {false, true}) {
     for (const bool byWrite : {false, true}) {
       SCOPED_TRACE(std::string(reset ? "reset" : "closed") + (byWrite ? ", then a write" : ""));
-      raised = 0;
       auto [mine, theirs] = TcpSockets();
       UsePort("fd:" + std::to_string(mine));
       OpenUart();
-      CountCarrierEvents();
       EXPECT_EQ(SerialCarrierLost(), 0);
       if (reset) {
         const linger now{1, 0};
@@ -396,16 +400,15 @@ TEST_F(LinkTest, TcpPeerCloseOrResetIsALostCarrier) {
       if (byWrite) {
         // The first write after an orderly close may still be taken by the system; the reset
         // that answers it fails the next.
-        for (int tries = 0; tries < 3 && raised == 0; ++tries) {
+        for (int tries = 0; tries < 3 && !CallerGone(); ++tries) {
           SerialWriteString("anyone?");
+          TheMachine().SendHeldOutput();
           ::usleep(10000);
         }
-        EXPECT_EQ(raised, 1);
+        EXPECT_TRUE(CallerGone());
       }
+      DoorWaits();
       EXPECT_EQ(SerialCarrierLost(), 1);
-      SerialWriteString("gone");
-      EXPECT_LE(raised, 1);
-      SerialCarrierEvent(false);
       SerialClose();
     }
   }
@@ -415,7 +418,6 @@ TEST_F(LinkTest, RefreshDetachesAndReattachesTheSameDescriptor) {
   auto [mine, theirs] = Sockets();
   UsePort("fd:" + std::to_string(mine));
   OpenUart();
-  SerialCarrierEvent(false);
   SerialClose();
   EXPECT_GE(::fcntl(mine, F_GETFD), 0);
   WriteAll(theirs, "typed in the gap");
@@ -472,7 +474,6 @@ TEST_F(TelnetTest, A255InTheOutputIsDoubled) {
 
 TEST_F(TelnetTest, CharacterModeIsAskedForOncePerConnection) {
   const int caller = OpenTelnet();  // the first open asks
-  SerialCarrierEvent(false);
   SerialClose();
   OpenUart();
   SerialWriteString("k");
@@ -481,10 +482,9 @@ TEST_F(TelnetTest, CharacterModeIsAskedForOncePerConnection) {
 
 TEST_F(TelnetTest, PeerCloseIsALostCarrier) {
   const int caller = OpenTelnet();
-  CountCarrierEvents();
   Forget(caller);
   EXPECT_EQ(SerialByteWaiting(), 0);
-  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(CallerGone());
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
@@ -544,13 +544,11 @@ TEST_F(StdioTest, CallersTerminalIsRawUntilRestored) {
 TEST_F(StdioTest, TerminalHangupIsALostCarrier) {
   auto [master, slave] = Pty();
   OpenStdio(slave, slave);
-  CountCarrierEvents();
   EXPECT_EQ(SerialCarrierLost(), 0);
   Forget(master);
+  DoorWaits();
   EXPECT_EQ(SerialCarrierLost(), 1);
-  SerialWriteString("x");
-  EXPECT_EQ(SerialByteWaiting(), 0);
-  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(CallerGone());
 }
 
 TEST_F(StdioTest, PipesCarryBytesAndEndAtEndOfInput) {
@@ -564,6 +562,7 @@ TEST_F(StdioTest, PipesCarryBytesAndEndAtEndOfInput) {
   WriteAll(in.write, "last");
   Forget(in.write);
   EXPECT_EQ(KitDrain(), "last");
+  DoorWaits();
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
@@ -571,11 +570,10 @@ TEST_F(StdioTest, AGoneReaderRaisesTheEventWithoutSigpipe) {
   DefaultSigpipe sigpipe;
   auto [in, out] = Pipes();
   OpenStdio(in.read, out.write);
-  CountCarrierEvents();
   Forget(out.read);
   SerialWriteString("to nobody");
-  SerialWriteString("again");
-  EXPECT_EQ(raised, 1);
+  DoorWaits();
+  EXPECT_TRUE(CallerGone());
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
@@ -601,62 +599,162 @@ TEST(ScopedFakeLinkTest, PutsTheDefaultOpenerBackWhenItEnds) {
   ::close(sv[1]);
 }
 
-// A real machine and the kit on one end of a socket pair, counting carrier events. Signals
-// stick for the whole program, so it lives in a child process of its own.
-struct RealLinkOnASocket {
-  RealLinkOnASocket() : machine(MakeRealMachine(StdioCaller())) {
+// The kinds of real link, for the tests on a real machine.
+enum class Kind { kPty, kSocketPair, kTcpTelnet, kStdioPipes };
+
+// A real machine and the kit on a real link, the caller's end or ends kept apart. Signals stick
+// for the whole program, so it lives in a child process of its own.
+struct RealDoor {
+  explicit RealDoor(Kind kind) : machine(MakeRealMachine(StdioCaller())) {
     InstallMachine(machine.get());
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
-    SerialSetLinkOpener([this](int) { return OpenDescriptorLink(sv[0], false); });
+    std::unique_ptr<SerialLink> opened;
+    switch (kind) {
+      case Kind::kPty: {
+        int slave = -1;
+        if (::openpty(&callerIn, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(2);
+        opened = OpenDeviceLink(::ttyname(slave));
+        ::close(slave);
+        break;
+      }
+      case Kind::kSocketPair: {
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::_Exit(2);
+        callerIn = sv[1];
+        opened = OpenDescriptorLink(sv[0], false);
+        break;
+      }
+      case Kind::kTcpTelnet: {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        auto* any = reinterpret_cast<sockaddr*>(&address);
+        ::bind(listener, any, size);
+        ::listen(listener, 1);
+        ::getsockname(listener, any, &size);
+        callerIn = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(callerIn, any, size) != 0) std::_Exit(2);
+        opened = OpenDescriptorLink(::accept(listener, nullptr, nullptr), true);
+        ::close(listener);
+        break;
+      }
+      case Kind::kStdioPipes: {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) std::_Exit(2);
+        callerIn = in[1];
+        callerOut = out[0];
+        opened = OpenStdioLink(in[0], out[1]);
+        break;
+      }
+    }
+    SerialSetLinkOpener([link = std::make_shared<std::unique_ptr<SerialLink>>(std::move(opened))](
+                            int) { return std::move(*link); });
     int irq = 0;
     SerialOpen(1, irq, 0, 0, 0, 3, 0);
-    SerialSetCarrierHandler([this] { ++raised; });
-    SerialCarrierEvent(true);
   }
   static RealMachineOptions StdioCaller() {
     RealMachineOptions options;
     options.stdioIsCallerLink = true;
     return options;
   }
+  // Another process ends the call after 100 ms: by the board's hang-up signal (the caller's ends
+  // stay open with this process), or by closing the caller's ends (its alone from now on).
+  void EndsLater(bool signal) {
+    const pid_t door = ::getpid();
+    other = ::fork();
+    if (other == 0) {
+      ::usleep(100000);
+      if (signal) ::kill(door, SIGTERM);
+      std::_Exit(0);
+    }
+    if (signal) return;
+    for (const int fd : {callerIn, callerOut}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
   std::unique_ptr<Machine> machine;
-  int sv[2] = {-1, -1};
-  int raised = 0;
+  int callerIn = -1;
+  int callerOut = -1;
+  pid_t other = -1;
 };
 
-TEST(HangupSignalTest, IsALostCarrierOnAnyLink) {
-  EXPECT_EXIT(
-      {
-        RealLinkOnASocket door;
-        const bool heldBefore = SerialCarrierLost() == 0;
-        ::raise(SIGHUP);
-        const bool lostAfter = SerialCarrierLost() == 1;
-        SerialWriteString("x");
-        std::_Exit(heldBefore && lostAfter && door.raised == 1 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kPty:
+      return "pty";
+    case Kind::kSocketPair:
+      return "socket pair";
+    case Kind::kTcpTelnet:
+      return "TCP telnet";
+    case Kind::kStdioPipes:
+      return "stdio pipes";
+  }
+  return "";
 }
 
-// A caller who stopped reading fills the link; the write waits for room until the board's signal
-// (from a process of its own, some time later), not for the minute a stall may last. The bound
-// only tells an ended write from one that waited out the stall.
-TEST(HangupSignalTest, EndsAWriteTheCallerDoesNotRead) {
-  EXPECT_EXIT(
-      {
-        RealLinkOnASocket door;
-        const pid_t self = ::getpid();
-        const pid_t board = ::fork();
-        if (board == 0) {
-          ::usleep(100000);
-          ::kill(self, SIGTERM);
-          std::_Exit(0);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        SerialWriteString(std::string(8 << 20, 'x'));
-        const bool ended = std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
-        ::waitpid(board, nullptr, 0);
-        std::_Exit(ended && door.raised == 1 && SerialCarrierLost() == 1 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+// Every wait of the machine, and a write the caller does not take, ends when the caller goes:
+// the board's hang-up signal, or the caller's end closed, each from another process some time
+// into the wait; every later wait ends at once, and the kit says the carrier is lost. The bound
+// only tells an ended wait from one that ran its course.
+TEST(RealLinkTest, ACallerWhoGoesEndsEveryWaitThere) {
+  struct Wait {
+    const char* name;
+    void (*wait)(Machine&);
+  };
+  const Wait waits[] = {
+      {"a sleep", [](Machine& m) { m.Sleep(20000); }},
+      {"a wait for input", [](Machine& m) { m.WaitForInput(20000, SerialPollDescriptor()); }},
+      {"a write the caller does not read",
+       [](Machine& m) {
+         SerialWriteString(std::string(8 << 20, 'x'));
+         m.SendHeldOutput();
+       }},
+  };
+  for (const Kind kind : {Kind::kPty, Kind::kSocketPair, Kind::kTcpTelnet, Kind::kStdioPipes}) {
+    for (const Wait& w : waits) {
+      for (const bool signal : {true, false}) {
+        SCOPED_TRACE(std::string(KindName(kind)) + ", " + w.name +
+                     (signal ? ", a hang-up signal" : ", the caller's end closed"));
+        EXPECT_EXIT(
+            {
+              RealDoor door(kind);
+              door.EndsLater(signal);
+              const auto start = std::chrono::steady_clock::now();
+              w.wait(*door.machine);
+              const bool ended =
+                  std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+              const auto later = std::chrono::steady_clock::now();
+              door.machine->Sleep(20000);
+              const bool atOnce =
+                  std::chrono::steady_clock::now() - later < std::chrono::seconds(1);
+              const bool lost = door.machine->CallerGone() && SerialCarrierLost() == 1;
+              ::waitpid(door.other, nullptr, 0);
+              std::_Exit(ended && atOnce && lost ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+      }
+    }
+  }
+}
+
+// A TCP link sends a reply as soon as it is written while it holds the socket, and leaves the
+// socket as the board had it.
+TEST_F(LinkTest, ATcpLinkSendsWithoutDelayWhileItHoldsTheSocket) {
+  auto [mine, theirs] = TcpSockets();
+  const auto noDelay = [fd = mine] {
+    int on = 0;
+    socklen_t size = sizeof on;
+    EXPECT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size), 0);
+    return on != 0;
+  };
+  EXPECT_FALSE(noDelay());
+  UsePort("telnet:" + std::to_string(mine));
+  OpenUart();
+  EXPECT_TRUE(noDelay());
+  SerialClose();
+  EXPECT_FALSE(noDelay());
 }
 
 }  // namespace

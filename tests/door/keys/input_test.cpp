@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "door/screen/output.h"
 #include "door/visit/program_state.h"
@@ -55,6 +56,36 @@ TEST_F(InputTest, PromptAndEcho) {
   EXPECT_EQ(sent(), At(4, 2) + "\x1b[1;33;40mName: " + R + At(4, 8) + "\x1b[1;32;40mo" + R +
                         At(4, 9) + "\x1b[1;32;40mk" + R + "\r\n");
   EXPECT_EQ(local().Text(4, 2, 8), "Name: ok");
+}
+
+// A key's reply (its echo, the line end, the next prompt) leaves in one write to the caller and
+// one to the console when the door next waits, whether the key comes later or is there at once.
+TEST_F(InputTest, AKeysReplyLeavesInOneWritePerLinkAtTheNextWait) {
+  for (const double after : {1.0, 0.0}) {
+    SCOPED_TRACE(after > 0 ? "a key a second later" : "a key there at once");
+    Caller().cursorRow = 4;
+    Caller().cursorColumn = 2;
+    machine().SendHeldOutput();
+    link.state->writes.clear();
+    machine().Console().writes.clear();
+    link.Type("y", machine().Clock() + after);
+    link.Type("n", machine().Clock() + 2);
+    DoorInput(1, 0, 10, 0, 1, "Key? ", 14, 0, 4, 2, 1);
+    DoorInput(1, 0, 10, 0, 1, "Next? ", 14, 0, 5, 2, 1);
+    const std::string prompt = At(4, 2) + "\x1b[1;33;40mKey? " + R;
+    const std::string reply =
+        At(4, 7) + "\x1b[1;32;40my" + R + "\r\n" + At(5, 2) + "\x1b[1;33;40mNext? " + R;
+    const std::vector<std::string> sends = after > 0 ? std::vector<std::string>{prompt, reply}
+                                                     : std::vector<std::string>{prompt + reply};
+    EXPECT_EQ(link.state->writes, sends);
+    // The console's copy of the reply travels in one write too (idle passes add the cursor's).
+    const std::vector<std::string>& console = machine().Console().writes;
+    const auto next = std::find_if(console.begin(), console.end(), [](const std::string& w) {
+      return w.find("Next? ") != std::string::npos;
+    });
+    ASSERT_NE(next, console.end());
+    EXPECT_NE(next->find("\x1b[1;32;40my"), std::string::npos);
+  }
 }
 
 TEST_F(InputTest, TypedCodesAreEchoedAsTyped) {

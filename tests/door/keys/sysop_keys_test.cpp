@@ -224,6 +224,33 @@ TEST_F(SysopKeysTest, TheShellIsNotIdleTime) {
   EXPECT_EQ(Caller().inputText, "P");
 }
 
+// The shell is the sysop's: a caller who goes meanwhile (the board's hang-up signal, or the
+// link's own word) leaves it running, and the visit ends as a lost carrier as soon as it ends.
+TEST_F(SysopKeysTest, ACallerWhoGoesDuringTheShellEndsTheVisitWhenTheShellEnds) {
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "a hang-up signal" : "the link's carrier");
+    Program().carrierTaken = false;
+    Reconnect();
+    const double t = machine().Clock();
+    machine().onShell = [&] {
+      if (signal) machine().SignalHangup(machine().Clock() + 5);
+      if (!signal) link.state->carrier = false;
+      machine().Advance(60);
+    };
+    machine().AddKey(key::kF5, t + 1);
+    link.Type("\r", t + 90);
+    EXPECT_EQ(EndCode([this] { AwaitMove(); }), 0);
+    EXPECT_EQ(machine().shellRuns, signal ? 1 : 2);
+    EXPECT_NEAR(machine().Clock() - t, 61, 0.01);
+    EXPECT_THAT(Sent(), HasSubstr("Sysop has exited to DOS ..."));
+    EXPECT_THAT(Sent(), Not(HasSubstr("I'm back.")));
+    EXPECT_THAT(machine().Console().emitted, Not(HasSubstr("I'm back.")));
+    EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+    machine().SignalHangup(1e9);
+    link.state->carrier = true;
+  }
+}
+
 TEST_F(SysopKeysTest, AChatWithTheLocalDisplayOffIsShownLocallyAndClearedAfter) {
   DrawGameScreen();
   SysopKey(key::kF9);

@@ -1,15 +1,19 @@
 // The caller's link on the fake link and clock: the refresh of an idle wait, the lost carrier
-// and its notice, and the hang-up signal wherever the door waits.
+// and its notice, and the caller gone (a hang-up signal, or the link's hang-up) wherever the door
+// waits.
 
 #include "door/visit/caller_link.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "door/keys/input.h"
+#include "door/screen/file_display.h"
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "serial/serial.h"
 #include "sysop_fixture.h"
 #include "trap.h"
@@ -21,12 +25,25 @@ using ::testing::Not;
 
 class CallerLinkTest : public SysopFixture {};
 
-TEST_F(CallerLinkTest, AfterARefreshTheCarrierEventIsArmedAgain) {
+TEST_F(CallerLinkTest, AfterARefreshALostCarrierStillEndsTheCall) {
   CheckAfterIdle(50);
   ASSERT_EQ(link.state->opens, 2);
   link.state->carrier = false;
-  EXPECT_EQ(EndCode([] { SerialWriteString("x"); }), 0);
+  EXPECT_EQ(EndCode([] {
+              DoorPrint("x", 15, 0);
+              DelaySeconds(1);
+            }),
+            0);
   EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+}
+
+// A caller who hangs up in the refresh's pause leaves no link to reopen: a lost carrier, not the
+// error reporter's device fault.
+TEST_F(CallerLinkTest, ALinkThatNoLongerOpensAtTheRefreshIsALostCarrier) {
+  link.state->refuseOpen = true;
+  EXPECT_EQ(EndCode([&] { CheckAfterIdle(50); }), 0);
+  EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+  EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
 }
 
 TEST_F(CallerLinkTest, ACarrierGoneAtTheRefreshEndsTheCall) {
@@ -38,7 +55,6 @@ TEST_F(CallerLinkTest, ACarrierGoneAtTheRefreshEndsTheCall) {
 }
 
 TEST_F(CallerLinkTest, AFossilThatDoesNotAnswerAtTheRefreshEndsWithTheNotice) {
-  SerialCarrierEvent(false);
   SerialClose();
   Caller().useFossil = 1;
   int answer = 0;
@@ -68,58 +84,79 @@ TEST_F(CallerLinkTest, CarrierLostWithTheLocalDisplayOffShowsNothing) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(LocalScreen().RowText(row), std::string(80, ' '));
 }
 
-TEST_F(CallerLinkTest, TheCarrierEventEndsTheCallOnceThoughTheNoticeWritesToTheDeadLink) {
-  int raised = 0;
-  SerialSetCarrierHandler([&] {
-    ++raised;
-    CarrierLost();
-  });
+TEST_F(CallerLinkTest, ALostCarrierEndsTheCallOnceThoughTheNoticeWritesToTheDeadLink) {
   link.state->carrier = false;
-  EXPECT_EQ(EndCode([] { DoorPrint("hello", 15, 0); }), 0);
-  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(EndCode([] {
+              DoorPrint("hello", 15, 0);
+              DelaySeconds(1);
+            }),
+            0);
+  EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+  EXPECT_EQ(link.state->closes, 1);
 }
 
-// However the door is waiting when the board's hang-up signal comes, the visit ends through the
+// However the door is waiting when the caller goes (the board's hang-up signal, or the link's
+// own hang-up as a wait sees a pseudo-terminal or a socket closed), the visit ends through the
 // lost carrier at that moment, and nothing more reaches the caller.
-TEST_F(CallerLinkTest, AHangupSignalIsALostCarrierWhereverTheDoorWaits) {
+TEST_F(CallerLinkTest, ACallerWhoGoesEndsTheVisitWhereverTheDoorWaits) {
+  enum Where { kRemote, kLocal, kPortClosed };
   struct Case {
     const char* name;
-    bool local;
+    Where where;
+    bool callerReads;
     std::function<void()> wait;
   };
   const Case cases[] = {
-      {"a key at a prompt", false, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a key in a local visit", true, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a timed prompt", false, [] { DoorInput(1, 200, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
-      {"a delay, then output", false,
+      {"a key at a prompt", kRemote, true, [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a key in a local visit", kLocal, true,
+       [] { DoorInput(1, 0, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a timed prompt", kRemote, true, [] { DoorInput(1, 200, 15, 0, 1, "", 0, 0, 0, 0, 0); }},
+      {"a message's delay, then output", kRemote, true,
        [] {
+         DoorPrint("Invalid Move", 12, 0, 1, 0, 18, 13);
          DelaySeconds(30);
          DoorPrint("after the delay", 15, 0);
        }},
-      {"a pause a key may end, then output", false,
+      {"a pause a key may end, then output", kRemote, true,
        [] {
          DelaySecondsOrKey(30);
          DoorPrint("after the pause", 15, 0);
        }},
+      {"a picture the caller does not read", kRemote, false, [] { DisplayFile("long.ans", 1, 0); }},
+      {"the refresh's pause", kPortClosed, true, [this] { CheckAfterIdle(50); }},
   };
-  constexpr double kSignalAfter = 1.5;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reconnect();
-    Caller().localMode = c.local ? 1 : 0;
-    Caller().connectSpeed = c.local ? "LOCAL" : "28800";
-    LocalConsole& console = machine().Console();
-    console.GotoXY(1, 1);
-    console.Write("\x1b[2J");
-    const double start = machine().Clock();
-    machine().SignalHangup(start + kSignalAfter);
-    EXPECT_EQ(EndCode(c.wait), 0);
-    EXPECT_NEAR(machine().Clock() - start, kSignalAfter, 0.01);
-    EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
-    EXPECT_THAT(Sent(), Not(HasSubstr("after the")));
-    EXPECT_THAT(Sent(), Not(HasSubstr("\x1b[2J")));
-    SerialCarrierEvent(true);
-    machine().SignalHangup(1e9);  // none for the next case
+  // A picture that draws over itself goes out whole: far more than a send holds.
+  std::string picture;
+  for (int line = 0; line < 2000; ++line) picture += "\x1b[A" + std::string(76, '\xdb') + "\r\n";
+  WriteFile("long.ans", picture);
+  constexpr double kGoneAfter = 1.5;
+  for (const bool signal : {true, false}) {
+    for (const Case& c : cases) {
+      // A local visit has no link to hang up, nor has the refresh's pause.
+      if (!signal && c.where != kRemote) continue;
+      SCOPED_TRACE(std::string(c.name) + (signal ? ", a hang-up signal" : ", the link hung up"));
+      Reconnect();
+      Program().carrierTaken = false;
+      Caller().localMode = c.where == kLocal ? 1 : 0;
+      Caller().connectSpeed = c.where == kLocal ? "LOCAL" : "28800";
+      link.state->stallSeconds = c.callerReads ? 0 : 60;
+      LocalConsole& console = machine().Console();
+      console.GotoXY(1, 1);
+      console.Write("\x1b[2J");
+      const double start = machine().Clock();
+      if (signal) {
+        machine().SignalHangup(start + kGoneAfter);
+      } else {
+        machine().HangUpLink(start + kGoneAfter);
+      }
+      EXPECT_EQ(EndCode(c.wait), 0);
+      EXPECT_NEAR(machine().Clock() - start, kGoneAfter, 0.01);
+      EXPECT_EQ(LocalScreen().Text(10, 20, 16), "Carrier lost ...");
+      EXPECT_THAT(Sent(), Not(HasSubstr("after the")));
+      EXPECT_THAT(Sent(), Not(HasSubstr("\x1b[2J")));
+      machine().SignalHangup(1e9);  // none for the next case
+      machine().HangUpLink(1e9);
+    }
   }
 }
 
