@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "door/screen/output.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/exit.h"
 #include "platform/errors.h"
@@ -20,6 +21,8 @@ const char* const kBusyMessage =
 
 [[noreturn]] void TellAndStop(const char* message, int location, int number,
                               const std::string& fileDetail) {
+  // The error reporter logs it, whatever the caller does.
+  IgnoreCarrierFromNowOn();
   DoorCls(0);
   DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
   DelaySeconds(3);

@@ -4,11 +4,14 @@
 
 #include "door/dropfiles/drop_file_io.h"
 #include "door/screen/local_screen.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
 void DropFileUnreadable(int number, int code, const std::string& detail) {
+  // A drop file that could not be read is never written back, whatever the caller does.
+  IgnoreCarrierFromNowOn();
   LocalClear();
   LocalBeep();
   LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);

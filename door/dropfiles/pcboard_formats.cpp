@@ -14,6 +14,7 @@
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/record_layout.h"
 #include "door/screen/local_screen.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "platform/errors.h"
@@ -236,6 +237,7 @@ void TakeUserRecord() {
 }
 
 [[noreturn]] void PcboardSysUnreadable() {
+  IgnoreCarrierFromNowOn();
   LocalBeep();
   LocalLine("Error reading PCBOARD.SYS");
   DelaySecondsOrKey(4);

@@ -12,5 +12,7 @@
 // lost carrier, or in the error reporter, goes on.
 void CheckCarrier();
 
-// From now on no lost carrier ends the visit: it is ending already.
+// From now on no lost carrier ends the visit: it is ending already, in its own way (the error
+// reporter, an ending of the start-up or of the game that pauses on its message first). Their
+// pauses still end at once when the caller goes.
 void IgnoreCarrierFromNowOn();

@@ -18,6 +18,7 @@
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
 #include "door/visit/caller_link.h"
+#include "door/visit/carrier.h"
 #include "door/visit/clock.h"
 #include "door/visit/error_log.h"
 #include "door/visit/program_state.h"
@@ -210,6 +211,7 @@ void FillLocalVisit() {
 }
 
 [[noreturn]] void NoConfiguration() {
+  IgnoreCarrierFromNowOn();
   LocalClear();
   LocalBeep();
   ErrorBanner();
@@ -219,6 +221,7 @@ void FillLocalVisit() {
 }
 
 [[noreturn]] void UnknownDropFile() {
+  IgnoreCarrierFromNowOn();
   LocalBeep();
   LocalLine("");
   LocalLine("Configuration error!  You must specify the path to one of the following:");
@@ -292,6 +295,7 @@ void ReadConfiguration(const std::string& configPath) {
 // A caller the board gave neither a name nor an alias cannot keep a score: both screens are
 // told, the sysop's log names the drop file, and the visit ends with nothing written.
 [[noreturn]] void NoCallerName() {
+  IgnoreCarrierFromNowOn();
   DoorNewLine(1);
   DoorPrint("The board has given the game no name for you, so it cannot keep your score.", 12, 0, 0,
             1, 0, 0, 1);

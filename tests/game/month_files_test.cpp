@@ -253,6 +253,22 @@ TEST_F(MonthFilesTest, ACallerWhoGoesDuringTheLockWaitEndsTheVisitThere) {
   }
 }
 
+// The message before the error reporter pauses; a caller who goes meanwhile ends the pause, and
+// the failure is still logged, not taken for a lost carrier.
+TEST_F(MonthFilesTest, AFailureIsLoggedThoughTheCallerGoesDuringItsMessage) {
+  const double start = machine().Clock();
+  machine().SignalHangup(start + 1);
+  EXPECT_EQ(RunDoorProgram([] {
+              PlayerFilesFailure(datafile_location::kPlayerFile, errnum::kInputPastEnd,
+                                 "cannot read player.dat: it ends early");
+            }),
+            0);
+  EXPECT_NEAR(machine().Clock() - start, 1, 0.01);
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  62 "));
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("cannot read player.dat: it ends early"));
+  EXPECT_NE(machine().Console().Screen().Text(10, 20, 16), "Carrier lost ...");
+}
+
 TEST_F(MonthFilesTest, AStartAfterAnotherNodesMaintenanceDoesNotRunItAgain) {
   WriteFile("player.dat", "11-02-1995\r\n 1 \r\n\"Ann\",\"11-30-1995\",500,3\r\n");
   WriteFile("hiscore.dat", "\"Carol\",900\r\n");

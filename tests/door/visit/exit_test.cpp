@@ -62,7 +62,8 @@ TEST_F(ExitTest, ReportErrorShowsTheMessageAndAppendsTheLogLine) {
 }
 
 // A failure about a file: its detail follows on the console and as a second log line, and a
-// caller with no sysop's console beside the door gets one line before the end.
+// caller with no sysop's console beside the door gets one line before the end, sent even when a
+// key at the console ends the reporter's pause before it waits.
 TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
   struct Case {
     const char* name;
@@ -85,7 +86,9 @@ TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("HINJO.ERR");
     link.state->sent.clear();
+    link.state->writes.clear();
     SerialClose();
+    machine().AddKey(' ');
     Program().linkWithoutConsole = c.linkWithoutConsole;
     if (c.linkOpen) {
       int answer = 0;
@@ -103,8 +106,10 @@ TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
     if (!c.linkOpen && c.callerTold) {
       EXPECT_EQ(SerialLinkName(), c.linkWithoutConsole);
     }
-    EXPECT_EQ(link.state->sent.find("The game cannot open its files just now; the sysop has been "
-                                    "told.\r\n") != std::string::npos,
+    std::string delivered;
+    for (const std::string& write : link.state->writes) delivered += write;
+    EXPECT_EQ(delivered.find("The game cannot open its files just now; the sysop has been "
+                             "told.\r\n") != std::string::npos,
               c.callerTold);
     EXPECT_EQ(LocalRow(20).substr(19, 34), "Permission denied  Aborting.......");
   }

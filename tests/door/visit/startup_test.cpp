@@ -251,6 +251,48 @@ TEST_F(StartupTest, ACallerWithNeitherNameNorAliasIsRefused) {
   EXPECT_EQ(ReadFile("DOOR.SYS"), drop);
 }
 
+// The start-up's own endings pause on their message; a caller who goes meanwhile ends the pause
+// at once but not the ending's way out: no lost carrier's notice and exit, nothing written back,
+// the log as it would be.
+TEST_F(StartupTest, AStartUpEndingStaysItsOwnWhenTheCallerGoesDuringItsPause) {
+  const std::string nameless =
+      Lines({"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", " ", "London"});
+  WriteFile("DOOR.SYS", nameless);
+  WriteFile("named.cfg", Lines({dir.string() + "/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  WriteFile("unknown.cfg", Lines({"/bbs/EXITINFO.BBS", "Board", "Grace", "Hopper"}));
+  WriteFile("missing.cfg", Lines({dir.string() + "/nothere/DOOR.SYS", "Board", "Grace", "Hopper"}));
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* shown;   // on the local screen
+    const char* logged;  // in HINJO.ERR; empty: no log
+  };
+  const Case cases[] = {
+      {{}, "No Configuration file has been specified!", ""},
+      {{"unknown.cfg"}, "Configuration error!", ""},
+      {{"missing.cfg"}, "File not found  Aborting", "ERROR #  53  in Line 30 "},
+      {{"named.cfg"}, "no name for you", "no caller's name in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::filesystem::remove("HINJO.ERR");
+    Program().carrierTaken = false;
+    const double start = machine().Clock();
+    machine().SignalHangup(start + 0.5);
+    EXPECT_EQ(Run(c.arguments), 0);
+    EXPECT_NEAR(machine().Clock() - start, 0.5, 0.01);
+    const std::string screen = LocalScreen();
+    EXPECT_THAT(screen, HasSubstr(c.shown));
+    EXPECT_THAT(screen, ::testing::Not(HasSubstr("Carrier lost")));
+    if (*c.logged == '\0') {
+      EXPECT_FALSE(std::filesystem::exists("HINJO.ERR"));
+    } else {
+      EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr(c.logged));
+    }
+    EXPECT_EQ(ReadFile("DOOR.SYS"), nameless);
+    machine().SignalHangup(1e9);
+  }
+}
+
 TEST_F(StartupTest, DoorSysVisitOpensTheLinkAndHandsOverTheGameItems) {
   WriteFile("DOOR.SYS", Lines({"COM2:", "2400", "8", "4", "19200", "Y", "N", "N", "N",
                                "Ada Lovelace", "London"}));
