@@ -3,6 +3,7 @@
 
 #include "door/keys/caller_keys.h"
 
+#include "door/visit/clock.h"
 #include "door/visit/program_state.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
@@ -14,19 +15,14 @@ constexpr int kEsc = 27;
 // How long the rest of a sequence may take to follow its Esc: a terminal sends a key's sequence
 // in one write, a slow modem line still delivers it well within this.
 constexpr int kSequenceWaitMs = 100;
-constexpr int kWaitStepMs = 5;
 
 KeyDecoder& Decoder() {
   return Program().callerKeys;
 }
 
-// Waits up to `ms` for a byte from the caller; true when one came.
+// Waits up to `ms` for a byte from the caller, woken by its arrival; true when one came.
 bool AwaitCallerByte(int ms) {
-  for (int waited = 0; waited < ms; waited += kWaitStepMs) {
-    if (SerialByteWaiting() != 0) return true;
-    TheMachine().Sleep(kWaitStepMs);
-  }
-  return SerialByteWaiting() != 0;
+  return WaitUntil(ms, SerialPollDescriptor(), [] { return SerialByteWaiting() != 0; });
 }
 
 // The key the door reads for a decoded one; 0 for a key dropped.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door/screen/output.h"
+#include "door/visit/exit.h"
 #include "door/visit/program_state.h"
 #include "serial/serial.h"
 #include "terminal_fixture.h"
@@ -235,6 +236,7 @@ TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
   };
   for (const Case& k : cases) {
     sent().clear();
+    link.state->writes.clear();
     link.state->incoming.clear();
     Caller().ansiEnabled = static_cast<int16_t>(k.before);
     const double start = machine().Clock();
@@ -245,6 +247,11 @@ TEST_F(DetectTerminalTest, AsksTwiceAndKeepsTheDropFilesAnswer) {
     std::string expected = "\x1b[!";
     for (int i = 0; i < k.requests; ++i) expected += "\x1b[6n";
     EXPECT_EQ(sent(), expected) << k.answer;
+    // Each try leaves in one write before its wait.
+    const std::vector<std::string> writes = {"\x1b[!\x1b[6n", "\x1b[6n"};
+    EXPECT_EQ(link.state->writes,
+              std::vector<std::string>(writes.begin(), writes.begin() + k.requests))
+        << k.answer;
     EXPECT_NEAR(machine().Clock() - start, k.endsAt, 0.002) << k.answer;
     EXPECT_EQ(link.state->incoming.size(), 0u);
     machine().Advance(10);
@@ -312,6 +319,46 @@ TEST_F(DetectTerminalTest, AutoFindsWhatReachesTheCallersScreen) {
     sent().clear();
     SerialWriteString("\x03\xdb");
     EXPECT_EQ(sent(), k.heartAndBlock) << k.name;
+    machine().Advance(10);
+  }
+}
+
+// A caller who goes while the detection or the probe waits for an answer ends the visit there,
+// as a lost carrier: the board's hang-up signal or the link's own hang-up alike.
+TEST_F(DetectTerminalTest, ACallerWhoGoesDuringTheWaitForAnAnswerEndsTheVisitThere) {
+  struct Case {
+    const char* name;
+    bool signal;
+    bool answers;  // at 1.5 s, and then the probe of `auto` waits
+  };
+  const Case cases[] = {
+      {"a silent terminal, the signal", true, false},
+      {"a silent terminal, the link", false, false},
+      {"the probe, the signal", true, true},
+      {"the probe, the link", false, true},
+  };
+  Caller().localDisplay = -1;
+  Caller().dropFileKind = 5;  // CHAIN.TXT: an ending writes nothing back
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program().carrierTaken = false;
+    Caller().callerCharset = charset::kAuto;
+    link.state->incoming.clear();
+    int irq = 0;
+    SerialOpen(1, irq, 0, 0, 0, 3, 0);
+    const double start = machine().Clock();
+    if (k.answers) link.Type("\x1b[24;80R", start + 1.5);
+    const double goneAt = start + (k.answers ? 2.5 : 0.5);
+    if (k.signal) {
+      machine().SignalHangup(goneAt);
+    } else {
+      machine().HangUpLink(goneAt);
+    }
+    EXPECT_EQ(RunDoorProgram([] { DetectTerminal(); }), 0);
+    EXPECT_NEAR(machine().Clock(), goneAt, 0.002);
+    EXPECT_EQ(machine().Console().Screen().Text(10, 20, 16), "Carrier lost ...");
+    machine().SignalHangup(1e9);
+    machine().HangUpLink(1e9);
     machine().Advance(10);
   }
 }
