@@ -153,6 +153,14 @@ TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
   EXPECT_LE(machine().Clock() - before, 0.6);
   EXPECT_GE(machine().Clock() - before, 0.5);
   EXPECT_THAT(LeagueLog(), HasSubstr("the scores wait for the next save: another program keeps"));
+  // A caller who goes meanwhile ends that wait there; the save is made, the scores wait.
+  fs::remove(kLeagueLogFile);
+  const double goneAt = machine().Clock() + 0.2;
+  machine().SignalHangup(goneAt);
+  SavePlayerFile();
+  EXPECT_NEAR(machine().Clock(), goneAt, 0.001);
+  EXPECT_THAT(LeagueLog(), HasSubstr("the scores wait for the next save: another program keeps"));
+  machine().SignalHangup(1e9);
   other.reset();
 
   // An outbound that cannot be written.
