@@ -255,16 +255,21 @@ class Caller {
 
   std::string received;
   int mismatches = 0;
+  std::optional<Clock::time_point> lastAnswer;  // when the last request was answered
 
  private:
+  // Every request that has come, answered in turn.
   void Answer() {
-    const size_t at = received.find("\x1b[6n", answered_);
-    if (at == std::string::npos) {
-      answered_ = received.size() > 3 ? received.size() - 3 : 0;
-      return;
+    for (;;) {
+      const size_t at = received.find("\x1b[6n", answered_);
+      if (at == std::string::npos) {
+        answered_ = std::max(answered_, received.size() > 3 ? received.size() - 3 : 0);
+        return;
+      }
+      answered_ = at + 4;
+      Send("\x1b[1;1R");
+      lastAnswer = Clock::now();
     }
-    answered_ = at + 4;
-    Send("\x1b[1;1R");
   }
   int fd_;
   bool answers_;
@@ -279,7 +284,9 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  void StartDoor(const fs::path& bin, const fs::path& dir, LinkKind kind, int doorEnd) {
+  // `charset` is HINJO_CHARSET's value; empty: unset.
+  void StartDoor(const fs::path& bin, const fs::path& dir, LinkKind kind, int doorEnd,
+                 const std::string& charset = "") {
     pid_ = fork();
     if (pid_ != 0) return;
     setsid();
@@ -298,7 +305,11 @@ class Process {
     dup2(null, 2);
     setenv("TERM", "ansi", 1);
     setenv("LANG", "C.UTF-8", 1);
-    unsetenv("HINJO_CHARSET");
+    if (charset.empty()) {
+      unsetenv("HINJO_CHARSET");
+    } else {
+      setenv("HINJO_CHARSET", charset.c_str(), 1);
+    }
     const std::string program = (bin / "tandral").string();
     execl(program.c_str(), program.c_str(), "tandral.cfg", nullptr);
     _exit(127);
@@ -521,19 +532,25 @@ void MeasureLink(const Options& options, LinkKind kind, LinkFigures& figures) {
   }
 }
 
-// Milliseconds from the door's start to its intro's prompt.
-double StartToIntro(const Options& options, bool answers) {
+// Milliseconds from the door's start to its intro's prompt, and from the terminal's last answer
+// to it (0 for a silent terminal).
+struct StartUp {
+  double fromStart = 0;
+  double fromAnswer = 0;
+};
+StartUp StartToIntro(const Options& options, bool answers, const std::string& charset) {
   DoorDirectory dir(options.bin);
   Link link = OpenLink(LinkKind::kPty);
   Process door;
   const Clock::time_point start = Clock::now();
-  door.StartDoor(options.bin, dir.Path(), LinkKind::kPty, link.door);
+  door.StartDoor(options.bin, dir.Path(), LinkKind::kPty, link.door, charset);
   Caller caller(link.caller, answers);
   caller.WaitFor("- Any Key -");
-  const double ms = MicrosSince(start) / 1000;
+  StartUp took{MicrosSince(start) / 1000, 0};
+  if (caller.lastAnswer) took.fromAnswer = MicrosSince(*caller.lastAnswer) / 1000;
   door.Stop();
   link.Close();
-  return ms;
+  return took;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -590,11 +607,24 @@ int main(int argc, char** argv) {
   }
   if (options.starts == 0) return 0;
   std::printf("\nstart-up to the intro's prompt on a pty, median of %d:\n", options.starts);
-  for (const bool answers : {true, false}) {
-    Samples ms;
-    for (int i = 0; i < options.starts; ++i) ms.Add(StartToIntro(options, answers));
-    std::printf("  %-32s %8.0f ms\n", answers ? "a terminal that answers" : "a silent terminal",
-                ms.Quantile(0.5));
+  struct Terminal {
+    const char* name;
+    bool answers;
+    const char* charset;
+  };
+  for (const Terminal& t : {Terminal{"a terminal that answers", true, ""},
+                            Terminal{"the same, charset auto", true, "auto"},
+                            Terminal{"a silent terminal", false, ""}}) {
+    Samples fromStart;
+    Samples fromAnswer;
+    for (int i = 0; i < options.starts; ++i) {
+      const StartUp took = StartToIntro(options, t.answers, t.charset);
+      fromStart.Add(took.fromStart);
+      fromAnswer.Add(took.fromAnswer);
+    }
+    std::printf("  %-32s %8.0f ms", t.name, fromStart.Quantile(0.5));
+    if (t.answers) std::printf(", %.1f ms after its last answer", fromAnswer.Quantile(0.5));
+    std::printf("\n");
   }
   return 0;
 }

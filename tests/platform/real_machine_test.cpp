@@ -196,16 +196,36 @@ TEST_F(OnAPseudoTerminal, AHangupSignalEndsSleepsAndWaits) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
-  char dir[] = "/tmp/tandral-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/shell";
-  const std::string seen = std::string(dir) + "/seen";
-  {
-    std::ofstream out(script);
-    out << "#!/bin/sh\nstty -a > " << seen << "\n";
+// A folder of its own with the sysop's shell in it, a script; removed with the object.
+class ShellFolder {
+ public:
+  ShellFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandral-shell-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
   }
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  ~ShellFolder() {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  ShellFolder(const ShellFolder&) = delete;
+  ShellFolder& operator=(const ShellFolder&) = delete;
+  [[nodiscard]] std::string File(const char* name) const { return (folder_ / name).string(); }
+  // The shell's path, its script `body` written.
+  [[nodiscard]] std::string Shell(const std::string& body) const {
+    const std::string script = File("shell");
+    std::ofstream(script) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
+  const ShellFolder folder;
+  const std::string seen = folder.File("seen");
+  const std::string script = folder.Shell("stty -a > " + seen + "\n");
   const char* previous = std::getenv("SHELL");
   const std::string kept = previous != nullptr ? previous : "";
   setenv("SHELL", script.c_str(), 1);
@@ -222,7 +242,6 @@ TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
   std::ifstream in(seen);
   const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
-  std::filesystem::remove_all(dir);
 }
 
 // A caller who goes while the sysop is in the shell (the board's hang-up signal, or the link's
@@ -230,15 +249,9 @@ TEST_F(OnAPseudoTerminal, ShellRunsInCookedModeAndRawModeReturns) {
 // it runs to its end, and then the machine says the caller is gone and waits end at once. The
 // bound only tells an ended wait from one that ran its twenty seconds.
 TEST_F(OnAPseudoTerminal, ACallerWhoGoesDuringTheShellLeavesItRunningToItsEnd) {
-  char dir[] = "/tmp/tandral-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/shell";
-  const std::string ended = std::string(dir) + "/ended";
-  {
-    std::ofstream out(script);
-    out << "#!/bin/sh\nsleep 0.5\necho ended > " << ended << "\n";
-  }
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const ShellFolder folder;
+  const std::string ended = folder.File("ended");
+  const std::string script = folder.Shell("sleep 0.5\necho ended > " + ended + "\n");
   for (const bool signal : {true, false}) {
     SCOPED_TRACE(signal ? "a hang-up signal" : "the link hung up");
     std::filesystem::remove(ended);
@@ -270,7 +283,6 @@ TEST_F(OnAPseudoTerminal, ACallerWhoGoesDuringTheShellLeavesItRunningToItsEnd) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(RealMachine, ClockReadsTheLocalTime) {
