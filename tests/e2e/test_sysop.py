@@ -1,6 +1,6 @@
-"""The sysop's side of a visit: the caller hangs up in the middle of a hand, the status line on
-the sysop's console and its keys, a chat, and escape sequences from the caller that must not
-reach the sysop keys."""
+"""The sysop's side of a visit: the caller hangs up in the middle of a hand or while the sysop
+is in the shell, the status line on the sysop's console and its keys, a chat, and escape
+sequences from the caller that must not reach the sysop keys."""
 
 import datetime
 import os
@@ -11,6 +11,7 @@ import unittest
 
 from harness import BIN, Visit
 
+F5 = "\x1b[15~"
 F10 = "\x1b[21~"
 HOME = "\x1b[H"
 UP = "\x1b[A"
@@ -103,6 +104,36 @@ class HangUpDuringAHand(unittest.TestCase):
         started = time.monotonic()
         ours.close()
         self.check_ended_without_the_hands_points(started)
+
+
+class HangUpDuringTheShell(unittest.TestCase):
+    """The shell is the sysop's: a caller who hangs up while it runs does not end it, and the
+    visit ends as a lost carrier as soon as the shell does."""
+
+    def setUp(self):
+        self.visit = Visit()
+
+    def tearDown(self):
+        self.visit.close()
+
+    def test_the_shell_runs_to_its_end_then_the_visit_ends(self):
+        v = self.visit
+        ended = os.path.join(v.dir, "shell-ended")
+        shell = os.path.join(v.dir, "shell.sh")
+        with open(shell, "w") as f:
+            f.write("#!/bin/sh\nsleep 1.5\necho ended > %s\n" % ended)
+        os.chmod(shell, 0o755)
+        start_at_menu(v, env={"SHELL": shell})
+        v.console.send(F5)
+        v.caller.wait_for("Sysop has exited to DOS")
+        v.caller.hang_up()
+        v.console.pump(0.5)
+        self.assertIsNone(v.process.poll(), "the door ended while the shell ran")
+        self.assertFalse(os.path.exists(ended), "the shell was cut short")
+        self.assertEqual(v.wait_exit(10), 0)
+        self.assertTrue(os.path.exists(ended))
+        self.assertLess(time.time() - os.stat(ended).st_mtime, 1.0)
+        v.console.wait_for("Carrier lost ...", row=10)
 
 
 class StatusLineAndKeys(unittest.TestCase):
