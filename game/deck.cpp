@@ -60,7 +60,7 @@ struct RemadeDeal {
 // Under the lock: the deal another node may have made meanwhile, otherwise one made afresh.
 RemadeDeal RemakeDeal(long long number) {
   const FileLock lock = LockMonthFiles();
-  if (std::optional<DealCards> made = ReadDealFile(number)) return {made, 0};
+  if (std::optional<DealCards> made = ReadDealFile(number)) return {made, 0, ""};
   try {
     WriteDealSet(DealSetSize(), DealShuffleSource(Game().table.fileDate),
                  [number](long long f) { return f == number; });

@@ -29,11 +29,8 @@ FileLock LockMonthFiles() {
 
 }  // namespace
 
-// The player file's date belongs to no month, so the game's first start resets the month;
-// its "Nobody" line is the winner that reset records, and x.crd gives it a deal file to delete.
+// The player file's date belongs to no month, so the game's first start resets the month.
 void InitialiseDataFiles() {
   const FileLock lock = LockMonthFiles();
-  ReplaceFile(kPlayerFile, InitialPlayerFile());
-  ReplaceFile(kScoreFile, InitialScoreFile());
-  WriteFileOrFail("x.crd", "");
+  WriteInitialFiles();
 }

@@ -272,3 +272,9 @@ std::string InitialPlayerFile() {
 std::string InitialScoreFile() {
   return ScoreFileText({"Nobody", 0});
 }
+
+void WriteInitialFiles() {
+  ReplaceFile(kPlayerFile, InitialPlayerFile());
+  ReplaceFile(kScoreFile, InitialScoreFile());
+  WriteFileOrFail("x.crd", "");
+}

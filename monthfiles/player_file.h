@@ -124,3 +124,6 @@ PlayerTable StartNewMonth(const LastWinner& winner, const std::string& today);
 // no month whose extra line "Nobody" is the winner that start records, and hiscore.dat.
 std::string InitialPlayerFile();
 std::string InitialScoreFile();
+// Writes both, and the empty deal file x.crd that gives the first new month a deal file to
+// delete; the caller holds the lock.
+void WriteInitialFiles();
