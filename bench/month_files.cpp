@@ -23,8 +23,8 @@
 
 #include "bulletin/bulletins.h"
 #include "datafiles/text_files.h"
+#include "door/state/program_state.h"
 #include "door/visit/exit.h"
-#include "door/visit/program_state.h"
 #include "game/deck.h"
 #include "game/maintenance.h"
 #include "game/player_files.h"

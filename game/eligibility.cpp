@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "datafiles/text_files.h"
+#include "door/keys/file_display.h"
 #include "door/keys/input.h"
 #include "door/screen/clear_area.h"
-#include "door/screen/file_display.h"
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "game/pauses.h"
 #include "game/play.h"
 #include "game/player_files.h"

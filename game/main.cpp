@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datafiles/standard_options.h"
+#include "door/state/program_state.h"
 #include "door/visit/exit.h"
-#include "door/visit/program_state.h"
 #include "door/visit/startup.h"
 #include "game/start.h"
 #include "platform/files.h"

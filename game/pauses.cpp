@@ -4,7 +4,7 @@
 
 #include "datafiles/text_files.h"
 #include "door/keys/input.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 void WaitAnyKey(int row) {
   DoorInput(1, 30, 0, 0, 1, "- Any Key -", 9, 0, row, 34, 0);

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "door/screen/output.h"
-#include "door/visit/carrier.h"
-#include "door/visit/clock.h"
+#include "door/state/carrier.h"
+#include "door/state/clock.h"
 #include "door/visit/exit.h"
 #include "platform/errors.h"
 #include "platform/machine.h"

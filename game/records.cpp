@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 // Held by a shared pointer, since the program's state holds only what can be copied and the

@@ -30,7 +30,7 @@ struct GameState {
   // The league the board is in (league.cfg), read at the start; none outside a league.
   std::optional<LeagueConfig> league;
 };
-// Kept in the program's state (door/visit/program_state.h), so that its reset covers the game too.
+// Kept in the program's state (door/state/program_state.h), so that its reset covers the game too.
 GameState& Game();
 // The caller's record in play.
 PlayerRecord& CurrentPlayerRecord();

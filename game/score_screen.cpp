@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "datafiles/text_files.h"
-#include "door/screen/file_display.h"
+#include "door/keys/file_display.h"
 #include "door/screen/output.h"
 #include "game/pauses.h"
 #include "game/player_files.h"

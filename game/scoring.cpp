@@ -4,7 +4,7 @@
 
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
-#include "door/visit/clock.h"
+#include "door/state/clock.h"
 #include "game/board.h"
 #include "game/records.h"
 

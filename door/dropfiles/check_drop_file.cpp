@@ -4,8 +4,8 @@
 
 #include "door/dropfiles/drop_file_io.h"
 #include "door/screen/local_screen.h"
-#include "door/visit/carrier.h"
-#include "door/visit/clock.h"
+#include "door/state/carrier.h"
+#include "door/state/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/visit/caller_record.h"
+#include "door/state/caller_record.h"
 
 // Every failure is a DoorError with the program's error number, the caller's location and, as
 // its fileDetail, the file and why. Paths are used as given; callers pass the file found in any

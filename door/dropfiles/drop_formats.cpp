@@ -9,7 +9,7 @@
 #include "datafiles/text_files.h"
 #include "door/dropfiles/pcboard_formats.h"
 #include "door/dropfiles/text_formats.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 namespace {
 
@@ -54,9 +54,4 @@ const DropFormat* FormatOfKind(int kind) {
     if (format.kind == kind) return &format;
   }
   return nullptr;
-}
-
-bool VisitTakesExitRequest() {
-  const DropFormat* format = FormatOfKind(Caller().dropFileKind);
-  return format != nullptr && format->takesExitRequest;
 }

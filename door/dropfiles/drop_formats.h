@@ -62,6 +62,3 @@ const DropFormat* FormatOfName(std::string_view path);
 
 // The format of a kind; null for dropkind::kNone and any kind not in the table.
 const DropFormat* FormatOfKind(int kind);
-
-// The visit's drop file takes an exit request back.
-bool VisitTakesExitRequest();

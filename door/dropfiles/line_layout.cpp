@@ -8,7 +8,7 @@
 #include "datafiles/text_files.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_file_io.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "door/dropfiles/drop_conversions.h"
-#include "door/visit/caller_record.h"
+#include "door/state/caller_record.h"
 
 // One line of a layout: where it stands, how the reader takes it into the caller record, how
 // the write-back puts it back, and what the write-back keeps of what the board wrote.

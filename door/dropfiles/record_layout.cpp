@@ -2,7 +2,7 @@
 
 #include "door/dropfiles/record_layout.h"
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/pcboard_layout.h"
-#include "door/visit/caller_record.h"
+#include "door/state/caller_record.h"
 
 // Which visits a field of a PCBOARD.SYS or user record is read or written on: a USERS.SYS
 // visit takes some of them from USERS.SYS instead, or leaves them alone.

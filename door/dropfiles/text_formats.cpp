@@ -15,7 +15,7 @@
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/line_layout.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"

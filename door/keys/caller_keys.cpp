@@ -3,8 +3,8 @@
 
 #include "door/keys/caller_keys.h"
 
-#include "door/visit/clock.h"
-#include "door/visit/program_state.h"
+#include "door/state/clock.h"
+#include "door/state/program_state.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
 #include "serial/serial.h"

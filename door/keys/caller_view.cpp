@@ -5,7 +5,7 @@
 
 #include "door/keys/enter_prompts.h"
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 CallerView SaveCallerView() {
   const CallerRecord& c = Caller();

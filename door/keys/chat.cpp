@@ -8,7 +8,7 @@
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 void SysopChat() {

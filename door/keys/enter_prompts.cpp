@@ -8,7 +8,7 @@
 #include "door/keys/input.h"
 #include "door/screen/clear_eol.h"
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "door/keys/caller_view.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
-#include "door/visit/carrier.h"
-#include "door/visit/clock.h"
-#include "door/visit/program_state.h"
+#include "door/state/carrier.h"
+#include "door/state/clock.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 void SysopShell() {

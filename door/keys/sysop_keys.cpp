@@ -3,13 +3,12 @@
 
 #include "door/keys/sysop_keys.h"
 
-#include "door/dropfiles/drop_formats.h"
 #include "door/keys/chat.h"
 #include "door/keys/shell.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/status_line.h"
-#include "door/visit/program_state.h"
-#include "door/visit/visit_end.h"
+#include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "platform/machine.h"
 
 namespace {

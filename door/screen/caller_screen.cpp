@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "serial/serial.h"
 
 void SendToCaller(std::string_view bytes) {

@@ -5,6 +5,6 @@
 #include <string_view>
 
 // Sends bytes to the caller through the serial kit and keeps the caller's screen copy
-// (CallerScreen() of door/visit/program_state.h), so that a chat or a shell repaints the caller's
+// (CallerScreen() of door/state/program_state.h), so that a chat or a shell repaints the caller's
 // screen as it was even while the sysop's local display is off.
 void SendToCaller(std::string_view bytes);

@@ -8,7 +8,7 @@
 
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 // The local copy gets no line end after the clearing: on row 23 it would scroll the door's

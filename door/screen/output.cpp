@@ -10,7 +10,7 @@
 #include "datafiles/text_files.h"
 #include "door/screen/caller_screen.h"
 #include "door/screen/status_line.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 

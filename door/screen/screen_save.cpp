@@ -8,7 +8,7 @@
 #include "door/screen/banner_font.h"
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 namespace {

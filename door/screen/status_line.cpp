@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/dropfiles/drop_formats.h"
-#include "door/visit/clock.h"
-#include "door/visit/program_state.h"
+#include "door/state/clock.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 namespace {

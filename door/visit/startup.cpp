@@ -17,12 +17,12 @@
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
 #include "door/screen/status_line.h"
+#include "door/state/carrier.h"
+#include "door/state/clock.h"
+#include "door/state/error_log.h"
+#include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "door/visit/caller_link.h"
-#include "door/visit/carrier.h"
-#include "door/visit/clock.h"
-#include "door/visit/error_log.h"
-#include "door/visit/program_state.h"
-#include "door/visit/visit_end.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -264,6 +264,7 @@ size_t ReadDropFile(const std::vector<std::string>& lines) {
   const DropFormat* format = FormatOfName(Caller().dropFilePath);
   if (format == nullptr) UnknownDropFile();
   const size_t used = format->portInConfiguration ? ReadGtuserLines(lines) : 4;
+  Program().boardTakesExitRequest = format->takesExitRequest;
   format->read();
   return used;
 }

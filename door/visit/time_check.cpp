@@ -7,10 +7,10 @@
 
 #include "datafiles/text_files.h"
 #include "door/screen/output.h"
+#include "door/state/clock.h"
+#include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "door/visit/caller_link.h"
-#include "door/visit/clock.h"
-#include "door/visit/program_state.h"
-#include "door/visit/visit_end.h"
 #include "platform/machine.h"
 
 namespace {

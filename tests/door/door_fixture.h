@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/fake_machine.h"
 #include "serial/fake_link.h"
 

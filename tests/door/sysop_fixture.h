@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "door/state/clock.h"
+#include "door/state/program_state.h"
 #include "door/visit/caller_link.h"
-#include "door/visit/clock.h"
-#include "door/visit/program_state.h"
 #include "door/visit/time_check.h"
 #include "door_fixture.h"
 #include "platform/screen.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/work_dir.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/fake_machine.h"
 #include "platform/screen.h"
 #include "serial/fake_link.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "door/state/program_state.h"
 #include "door/visit/exit.h"
-#include "door/visit/program_state.h"
 #include "game/player_files.h"
 #include "game/records.h"
 #include "game/start.h"

@@ -10,7 +10,7 @@
 
 #include "common/work_dir.h"
 #include "datafiles/text_files.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "game/records.h"
 #include "monthfiles/player_file.h"
 #include "platform/fake_machine.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/dropfiles/text_formats.h"
-#include "door/visit/clock.h"
+#include "door/state/clock.h"
 #include "door/visit/exit.h"
 #include "game/play.h"
 #include "game/start.h"

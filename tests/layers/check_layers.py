@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks the #include lines of the layers against the tree's two rules: a layer includes only
 itself and the layers it is built on (the libraries its tandral_layer line in CMakeLists.txt
-names, and theirs), and no circle of modules spans more than one room.
+names, and theirs), and the rooms of a layer include each other in no circle, so that they stand
+in an order too.
 
 A module is foo.h with foo.cpp; module A depends on B when A's .h or .cpp includes B's .h. A
-room is the folder a module lives in: door/screen, door/dropfiles, game. Exits non-zero and names
-each fault when a rule is broken.
+room is the folder a module lives in: door/screen, door/dropfiles, game. Room A depends on room
+B when a module of A depends on one of B. Exits non-zero and names each fault when a rule is
+broken.
 
 Usage: check_layers.py [ROOT]   (default: the tree this file is in)
 """
@@ -67,8 +69,23 @@ def room_of(module):
     return module.rsplit("/", 1)[0]
 
 
+def room_uses(modules):
+    """Each room with the other rooms it depends on, and for each such pair the first include
+    that makes it so."""
+    rooms, example = {}, {}
+    for module in sorted(modules):
+        room = room_of(module)
+        rooms.setdefault(room, set())
+        for used in sorted(modules[module]):
+            if used not in modules or room_of(used) == room:
+                continue
+            rooms[room].add(room_of(used))
+            example.setdefault((room, room_of(used)), f"{module} includes {used}")
+    return rooms, example
+
+
 def circles(modules):
-    """The strongly connected groups of more than one module (Tarjan's algorithm, iterative)."""
+    """The strongly connected groups of more than one node (Tarjan's algorithm, iterative)."""
     index, low, on_stack, stack, found = {}, {}, set(), [], []
     for start in sorted(modules):
         if start in index:
@@ -115,11 +132,11 @@ def faults(root):
             if layer_of(used) in layers and layer_of(used) not in layers[layer]:
                 problems.append(f"{module} includes {used}: {layer} is not built on "
                                 f"{layer_of(used)}")
-    for group in circles(modules):
-        rooms = sorted({room_of(m) for m in group})
-        if len(rooms) > 1:
-            problems.append(f"a circle of includes spans the rooms {', '.join(rooms)}: "
-                            f"{' '.join(group)}")
+    rooms, example = room_uses(modules)
+    for group in circles(rooms):
+        within = sorted(example[(a, b)] for a in group for b in group if (a, b) in example)
+        problems.append(f"the rooms {', '.join(group)} include each other in a circle: "
+                        f"{'; '.join(within)}")
     return problems, len(modules)
 
 
@@ -132,7 +149,7 @@ def main(argv):
     if problems:
         return 1
     print(f"{count} modules: each layer includes only its own and lower layers, "
-          "and no circle of includes spans two rooms")
+          "and no rooms include each other in a circle")
     return 0
 
 

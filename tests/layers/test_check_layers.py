@@ -38,11 +38,20 @@ CASES = [
     ("a circle across two rooms, closed by a .cpp", {
         "top/a/x.h": [], "top/a/x.cpp": ["top/b/y.h"],
         "top/b/y.h": [], "top/b/y.cpp": ["top/a/x.h"],
-    }, ["spans the rooms top/a, top/b: top/a/x top/b/y"]),
+    }, ["the rooms top/a, top/b include each other in a circle: top/a/x includes top/b/y; "
+        "top/b/y includes top/a/x"]),
     ("a circle of three across a room and a layer's own files", {
         "top/a/x.h": ["top/b/y.h"], "top/b/y.h": ["top/z.h"], "top/z.h": [],
         "top/z.cpp": ["top/a/x.h"],
-    }, ["spans the rooms top, top/a, top/b: top/a/x top/b/y top/z"]),
+    }, ["the rooms top, top/a, top/b include each other"]),
+    ("two rooms that use each other through different modules", {
+        "top/a/x.cpp": ["top/b/y.h"], "top/b/y.h": [],
+        "top/b/z.cpp": ["top/a/w.h"], "top/a/w.h": [],
+    }, ["the rooms top/a, top/b include each other in a circle: top/a/x includes top/b/y; "
+        "top/b/z includes top/a/w"]),
+    ("rooms in an order", {
+        "top/a/x.cpp": ["top/b/y.h", "top/c/z.h"], "top/b/y.h": ["top/c/z.h"], "top/c/z.h": [],
+    }, []),
     ("a lower layer including a higher one", {
         "mid/screen.h": ["top/a/x.h"], "top/a/x.h": [],
     }, ["mid/screen includes top/a/x: mid is not built on top"]),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
 #include "trap.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 namespace {
 
@@ -54,13 +54,11 @@ TEST(DropFormats, EachKindHasOneRowWithItsReader) {
   EXPECT_EQ(FormatOfKind(dropkind::kNone), nullptr);
 }
 
-TEST(DropFormats, OnlyThePcboardVisitsTakeAnExitRequestBack) {
+TEST(DropFormats, OnlyThePcboardFilesTakeAnExitRequestBack) {
   for (const DropFormat& format : DropFormats()) {
-    Caller().dropFileKind = static_cast<int16_t>(format.kind);
     const bool pcboard = format.kind == dropkind::kPcboardSys || format.kind == dropkind::kUsersSys;
-    EXPECT_EQ(VisitTakesExitRequest(), pcboard) << format.pattern;
+    EXPECT_EQ(format.takesExitRequest, pcboard) << format.pattern;
   }
-  ResetProgramState();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "terminal_fixture.h"
 
 namespace {

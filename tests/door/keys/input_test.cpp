@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/screen/output.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 #include "terminal_fixture.h"
 #include "trap.h"

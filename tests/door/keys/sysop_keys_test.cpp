@@ -115,7 +115,7 @@ TEST_F(SysopKeysTest, ToggleKeysShowTheirStateOnTheHelpLine) {
 }
 
 TEST_F(SysopKeysTest, AltXAndAltNOnlyForThePcboardFiles) {
-  Caller().dropFileKind = 2;
+  Program().boardTakesExitRequest = true;
   SysopKey(key::kAltX);
   EXPECT_EQ(Caller().exitRequest, "X");
   EXPECT_EQ(LocalScreen().At(24, 74).ch, 'X');
@@ -127,7 +127,7 @@ TEST_F(SysopKeysTest, AltXAndAltNOnlyForThePcboardFiles) {
   SysopKey(key::kAltX);
   EXPECT_EQ(Caller().exitRequest, "X");
 
-  Caller().dropFileKind = 3;
+  Program().boardTakesExitRequest = false;
   Caller().exitRequest = "";
   SysopKey(key::kAltX);
   SysopKey(key::kAltN);

@@ -9,7 +9,7 @@
 #include "door/screen/caller_screen.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/clear_eol.h"
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "serial/serial.h"
 #include "terminal_fixture.h"
 

@@ -106,10 +106,9 @@ TEST_F(StatusLineTest, AVeryLongNameIsCutToItsField) {
   Caller().fullName = "John Smith";
   Caller().connectSpeed = std::string(300, '9');
   StatusLine();
-  EXPECT_EQ(Row24(), Row({{1, "7 (" + std::string(51, '9')},
-                          {57, "Tandral V1.2"},
-                          {71, " 10"},
-                          {75, "09:50"}}));
+  EXPECT_EQ(
+      Row24(),
+      Row({{1, "7 (" + std::string(51, '9')}, {57, "Tandral V1.2"}, {71, " 10"}, {75, "09:50"}}));
 }
 
 TEST_F(StatusLineTest, MinutesTakeFourPlacesFromColumnSeventy) {
@@ -129,18 +128,14 @@ TEST_F(StatusLineTest, MinutesTakeFourPlacesFromColumnSeventy) {
 
 TEST_F(StatusLineTest, ExitRequestBlinksForThePcboardFilesOnly) {
   Caller().exitRequest = "X";
-  for (const int kind : {1, 2}) {
-    Caller().dropFileKind = static_cast<int16_t>(kind);
-    StatusLine();
-    EXPECT_EQ(LocalScreen().At(24, 74).ch, 'X') << kind;
-    EXPECT_EQ(Attr(24, 74), 0xF0) << kind;
-  }
-  for (const int kind : {3, 4, 10}) {
-    Caller().dropFileKind = static_cast<int16_t>(kind);
-    StatusLine();
-    EXPECT_EQ(LocalScreen().At(24, 74).ch, ' ') << kind;
-    EXPECT_EQ(Attr(24, 74), 0x70) << kind;
-  }
+  Program().boardTakesExitRequest = true;
+  StatusLine();
+  EXPECT_EQ(LocalScreen().At(24, 74).ch, 'X');
+  EXPECT_EQ(Attr(24, 74), 0xF0);
+  Program().boardTakesExitRequest = false;
+  StatusLine();
+  EXPECT_EQ(LocalScreen().At(24, 74).ch, ' ');
+  EXPECT_EQ(Attr(24, 74), 0x70);
 }
 
 TEST_F(StatusLineTest, SecondRowFields) {
@@ -186,7 +181,7 @@ TEST_F(StatusLineTest, TheStatusLineFollowsTheClockWhileTheDoorWaits) {
 }
 
 TEST_F(StatusLineTest, HelpLineForThePcboardFiles) {
-  Caller().dropFileKind = 1;
+  Program().boardTakesExitRequest = true;
   Caller().printerOn = -1;
   Caller().pageOn = 0;
   Caller().alarmOn = -1;

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "door/keys/file_display.h"
 #include "door/keys/input.h"
-#include "door/screen/file_display.h"
 #include "door/screen/output.h"
-#include "door/visit/carrier.h"
+#include "door/state/carrier.h"
 #include "serial/serial.h"
 #include "sysop_fixture.h"
 #include "trap.h"

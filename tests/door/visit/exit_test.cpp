@@ -9,10 +9,10 @@
 
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
+#include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "door/visit/caller_link.h"
-#include "door/visit/program_state.h"
 #include "door/visit/startup.h"
-#include "door/visit/visit_end.h"
 #include "door_fixture.h"
 #include "platform/errors.h"
 #include "serial/serial.h"

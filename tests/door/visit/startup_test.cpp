@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/dropfiles/drop_formats.h"
 #include "door/visit/exit.h"
 #include "door_fixture.h"
 #include "platform/errors.h"
@@ -308,6 +309,17 @@ TEST_F(StartupTest, DoorSysVisitOpensTheLinkAndHandsOverTheGameItems) {
   EXPECT_EQ(c.comPort, 2);
   EXPECT_EQ(link.state->opens, 1);
   EXPECT_EQ(ConfigRemainder(), "0\r\na.ans\r\na.txt\r\n2\r\n1\r\n");
+  EXPECT_FALSE(VisitTakesExitRequest());
+}
+
+TEST_F(StartupTest, APcboardVisitTakesTheSysopsExitRequest) {
+  for (const char* name : {"PCBOARD.SYS", "PCBOARD.DAT", "USERS"}) {
+    WriteFile(name, ReadFile(std::string(TANDRAL_TEST_DATA) + "/drop/" + name));
+  }
+  WriteFile("door.cfg", Lines({dir.string() + "/PCBOARD.SYS", "Board", "Grace", "Hopper"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(Caller().dropFileKind, dropkind::kPcboardSys);
+  EXPECT_TRUE(VisitTakesExitRequest());
 }
 
 TEST_F(StartupTest, ComZeroIsLocalUnlessTheBoardNamesTheLink) {

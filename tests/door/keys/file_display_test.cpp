@@ -1,7 +1,7 @@
 // File display paged and animated, where a picture is found, the Enter prompts, and the
 // terminal detection.
 
-#include "door/screen/file_display.h"
+#include "door/keys/file_display.h"
 
 #include <gmock/gmock.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "door/screen/output.h"
+#include "door/state/program_state.h"
 #include "door/visit/exit.h"
-#include "door/visit/program_state.h"
 #include "serial/serial.h"
 #include "terminal_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "door/visit/caller_record.h"
+#include "door/state/caller_record.h"
 #include "platform/key_decoder.h"
 #include "platform/screen.h"
 
@@ -19,6 +19,9 @@ struct ProgramState {
   KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
   bool commandLineLocal = false;              // the command line asked for a local visit
   bool carrierTaken = false;  // the visit ends already: no lost carrier ends it again
+  // The board reads the sysop's exit request (Alt-X, Alt-N) back from its drop file; set by
+  // start-up from the drop file's format.
+  bool boardTakesExitRequest = false;
   // The caller's link when no sysop's console is beside the door (the caller on standard I/O,
   // or standard output going nowhere, as on a board's socket doors), in the words of
   // HINJO_PORT; empty when a console is there or the link is not known before the start. Set
@@ -41,6 +44,8 @@ ScreenCopy& CallerScreen();
 std::string& ConfigRemainder();
 // The command line asked for a local visit.
 bool CommandLineSaysLocal();
+// The board reads the sysop's exit request back (the PCBoard files).
+bool VisitTakesExitRequest();
 
 // Everything above as at the program's start, and the serial kit's link closed, no link name and
 // the caller in CP437. The machine and the kit's link opener stay: they are installed by whoever

@@ -1,6 +1,6 @@
 // The one instance of the program's state, and its reset.
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 
 #include "serial/serial.h"
 
@@ -23,6 +23,10 @@ std::string& ConfigRemainder() {
 
 bool CommandLineSaysLocal() {
   return Program().commandLineLocal;
+}
+
+bool VisitTakesExitRequest() {
+  return Program().boardTakesExitRequest;
 }
 
 void ResetProgramState() {

@@ -20,7 +20,7 @@ struct DropFileText {
 };
 
 // Everything the door knows about the caller, the connection, the board and its own
-// configuration. One instance for the whole program (Caller(), door/visit/program_state.h). Flags
+// configuration. One instance for the whole program (Caller(), door/state/program_state.h). Flags
 // marked -1/0 hold -1 for true, flags marked 1/0 hold 1 for true; each is tested against its own
 // true value.
 struct CallerRecord {

@@ -2,7 +2,7 @@
 // directory or else the installed ones, and the terminal detection: ANSI, and for `auto` what
 // of the door's CP437 reaches the caller's screen.
 
-#include "door/screen/file_display.h"
+#include "door/keys/file_display.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,9 +20,9 @@
 #include "door/keys/enter_prompts.h"
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"
-#include "door/visit/clock.h"
-#include "door/visit/error_log.h"
-#include "door/visit/program_state.h"
+#include "door/state/clock.h"
+#include "door/state/error_log.h"
+#include "door/state/program_state.h"
 #include "platform/escape_scanner.h"
 #include "platform/files.h"
 #include "platform/machine.h"

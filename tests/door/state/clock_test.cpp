@@ -1,11 +1,11 @@
 // The door's clock on the fake machine: seconds of the day, midnight, the pauses and the
 // caller's minute accounts.
 
-#include "door/visit/clock.h"
+#include "door/state/clock.h"
 
 #include <gtest/gtest.h>
 
-#include "door/visit/program_state.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 #include "sysop_fixture.h"
 

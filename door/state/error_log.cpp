@@ -1,6 +1,6 @@
 // The lines of HINJO.ERR and the file detail that follows an error's line.
 
-#include "door/visit/error_log.h"
+#include "door/state/error_log.h"
 
 #include <array>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The carrier check, asked of the machine and the kit, and the lost carrier thrown to the trap.
 
-#include "door/visit/carrier.h"
+#include "door/state/carrier.h"
 
-#include "door/visit/program_state.h"
-#include "door/visit/visit_end.h"
+#include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "platform/machine.h"
 #include "serial/serial.h"
 

@@ -2,13 +2,13 @@
 // after them, and the minute accounts of the caller record, all on the installed machine's
 // clock.
 
-#include "door/visit/clock.h"
+#include "door/state/clock.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "door/visit/carrier.h"
-#include "door/visit/program_state.h"
+#include "door/state/carrier.h"
+#include "door/state/program_state.h"
 #include "platform/machine.h"
 
 namespace {

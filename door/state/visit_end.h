@@ -5,7 +5,7 @@
 #include <string>
 
 // The visit ends through DoorExit: "Y" with the goodbye, "N" without it. A lost carrier
-// (CarrierLost, door/visit/carrier.h) is told to the sysop first.
+// (CarrierLost, door/state/carrier.h) is told to the sysop first.
 struct VisitEnd {
   std::string mode;
   bool carrierLost = false;
