@@ -4,6 +4,7 @@
 #include "datafiles/text_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +14,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "datafiles/descriptor.h"
@@ -120,7 +123,12 @@ Temporary OpenTemporary(const std::string& path) {
     temp.assign(dir).append(".").append(base).append(kTemporaryMark);
     temp.append(std::to_string(::getpid())).append("-").append(std::to_string(++counter));
     const int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw >= 0) return {temp, Descriptor(raw)};
+    if (raw >= 0) {
+      // Held while it is written, so that another process tells it from a crash's leftover even
+      // when it cannot see this pid; without flock the pid alone tells.
+      (void)::flock(raw, LOCK_EX | LOCK_NB);
+      return {temp, Descriptor(raw)};
+    }
     if (errno != EEXIST) FailCreate(errno, temp);
   }
   Fail(EEXIST, "cannot create", temp);
@@ -138,6 +146,55 @@ std::string WriteTemporary(const std::string& path, std::string_view content) {
     throw;
   }
   return temp.name;
+}
+
+// The parts of a temporary's name: the file it replaces and the pid of its writer, as digits.
+struct TemporaryName {
+  std::string_view target;
+  std::string_view writer;
+};
+
+std::optional<TemporaryName> SplitTemporaryName(std::string_view name) {
+  const size_t tmp = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name.front() != '.' || tmp == std::string_view::npos || tmp < 2) {
+    return std::nullopt;
+  }
+  const std::string_view number = name.substr(tmp + std::strlen(kTemporaryMark));
+  const size_t dash = number.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char ch) { return std::isdigit(ch) != 0; });
+  };
+  if (dash == std::string_view::npos || !digits(number.substr(0, dash)) ||
+      !digits(number.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return TemporaryName{name.substr(1, tmp - 1), number.substr(0, dash)};
+}
+
+// Whether the process of that pid runs; digits that are no pid name none that does (and 0,
+// which kill would take for the process group, is none).
+bool Runs(std::string_view pidDigits) {
+  long long pid = 0;
+  const std::from_chars_result end =
+      std::from_chars(pidDigits.data(), pidDigits.data() + pidDigits.size(), pid);
+  if (end.ec != std::errc{} || end.ptr != pidDigits.data() + pidDigits.size() || pid <= 0 ||
+      pid > std::numeric_limits<pid_t>::max()) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Whether some process holds a flock on the file; a file system without flock tells nothing.
+// nullopt when the file cannot be opened.
+std::optional<bool> Held(const std::string& path) {
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) return std::nullopt;
+  int result = 0;
+  do {
+    result = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result != 0 && errno == EWOULDBLOCK;
 }
 
 void RenameInto(const std::string& temp, const std::string& path) {
@@ -505,21 +562,17 @@ void ReplaceFiles(const std::vector<FileContent>& files) {
 }
 
 std::optional<std::string> TemporaryTarget(std::string_view name) {
-  const size_t tmp = name.rfind(kTemporaryMark);
-  if (name.size() < 2 || name.front() != '.' || tmp == std::string_view::npos || tmp < 2) {
-    return std::nullopt;
-  }
-  const std::string_view number = name.substr(tmp + std::strlen(kTemporaryMark));
-  const size_t dash = number.find('-');
-  const auto digits = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char ch) { return std::isdigit(ch) != 0; });
-  };
-  if (dash == std::string_view::npos || !digits(number.substr(0, dash)) ||
-      !digits(number.substr(dash + 1))) {
-    return std::nullopt;
-  }
-  return std::string(name.substr(1, tmp - 1));
+  const std::optional<TemporaryName> parts = SplitTemporaryName(name);
+  if (!parts) return std::nullopt;
+  return std::string(parts->target);
+}
+
+bool IsLeftoverTemporary(const std::string& path) {
+  const std::optional<TemporaryName> parts =
+      SplitTemporaryName(std::string_view(path).substr(DirectoryPart(path).size()));
+  if (!parts || Runs(parts->writer)) return false;
+  const std::optional<bool> held = Held(path);
+  return held.has_value() && !*held;
 }
 
 void WriteFileOrFail(const std::string& path, std::string_view content) {

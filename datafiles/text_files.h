@@ -177,5 +177,11 @@ void ReplaceFiles(const std::vector<FileContent>& files);
 // The name a temporary file of ReplaceFile or ReplaceFiles was to replace ("player.dat" for
 // ".player.dat.tmp123-4"); nullopt for any other name.
 std::optional<std::string> TemporaryTarget(std::string_view name);
+// Whether the temporary file at the path is what a crash left: the process its name gives as
+// its writer no longer runs and no one holds a flock on it. Its writer holds one from the
+// temporary's creation while it writes it (a FileReplacement until its Commit), which also
+// tells a writer whose pid cannot be seen from here. False for another name and for a file that
+// cannot be opened.
+bool IsLeftoverTemporary(const std::string& path);
 // Writes a file in place (no temporary), raising FileFailure.
 void WriteFileOrFail(const std::string& path, std::string_view content);

@@ -36,6 +36,8 @@ void RemoveLeftoverTemporaries() {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
     const std::optional<std::string> target = TemporaryTarget(entry.path().filename().string());
-    if (target && IsMonthFile(*target)) fs::remove(entry.path(), error);
+    if (target && IsMonthFile(*target) && IsLeftoverTemporary(entry.path().string())) {
+      fs::remove(entry.path(), error);
+    }
   }
 }

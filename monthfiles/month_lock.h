@@ -21,6 +21,7 @@ struct LockWait {
 // Raises FileFailure when the lock file cannot be made.
 std::optional<FileLock> WaitForMonthLock(const LockWait& wait);
 
-// Removes what a crash in the middle of the atomic writes of the month's files left (their
-// temporary files). Only under the lock, while no other node writes them.
+// Removes what a crash in the middle of the atomic writes of the month's files left: the
+// temporary files that IsLeftoverTemporary finds a crash's. A save that another node prepares
+// outside the lock stays. Under the lock.
 void RemoveLeftoverTemporaries();

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/dead_pid.h"
 #include "common/work_dir.h"
 #include "datafiles/descriptor.h"
 
@@ -361,6 +364,48 @@ TEST(TemporaryTarget, OnlyTheNamesOfTheAtomicWrites) {
       {"..tmp1-2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(TemporaryTarget(c.name), c.target) << c.name;
+}
+
+TEST_F(FilesTest, ALeftoverTemporaryIsOneWhoseWriterIsGoneAndThatNobodyHolds) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string own = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool exists;
+    bool held;
+    bool leftover;
+  };
+  const std::vector<Case> cases = {
+      {".player.dat.tmp" + dead + "-1", true, false, true},
+      // A writer whose pid is not seen here, such as one of another pid namespace.
+      {".player.dat.tmp" + dead + "-2", true, true, false},
+      {".player.dat.tmp" + own + "-3", true, false, false},
+      {".player.dat.tmp99999999999999999999-4", true, false, true},
+      {".player.dat.tmp0-5", true, false, true},
+      {".player.dat.tmp" + dead + "-6", false, false, false},
+      {"player.dat", true, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.exists) WriteFileOrFail(c.name, "half");
+    const Descriptor holder(::open(c.name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (c.held) {
+      ASSERT_EQ(::flock(holder.Get(), LOCK_EX | LOCK_NB), 0) << c.name;
+    }
+    EXPECT_EQ(IsLeftoverTemporary(c.name), c.leftover) << c.name;
+    EXPECT_EQ(IsLeftoverTemporary((dir_ / c.name).string()), c.leftover) << c.name;
+  }
+}
+
+TEST_F(FilesTest, AReplacementHoldsItsTemporaryUntilItIsDone) {
+  const std::string moved = ".player.dat.tmp" + std::to_string(DeadPid()) + "-1";
+  {
+    FileReplacement replacement("player.dat");
+    replacement.Write("new\r\n");
+    // Under a gone writer's name it still is this one's.
+    fs::rename(replacement.TemporaryName(), moved);
+    EXPECT_FALSE(IsLeftoverTemporary(moved));
+  }
+  EXPECT_TRUE(IsLeftoverTemporary(moved));
 }
 
 TEST_F(FilesTest, ReadingCutsAtCtrlZAndReportsMissingFiles) {

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dead_pid.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "door/visit/exit.h"
@@ -333,11 +335,16 @@ TEST_F(MonthFilesTest, LeftoverTemporariesOfTheMonthsFilesGoAtStart) {
   WriteFile("player.dat", "12-01-1995\r\n 0 \r\n");
   WriteFile("hiscore.dat", kInitialHiscoreDat);
   WriteSet(93, "this month's deal\r\n");
-  for (const char* name : {".player.dat.tmp99-1", ".hiscore.dat.tmp99-2", ".17.crd.tmp99-3"}) {
-    WriteFile(name, "half");
+  // Left by a node that crashed.
+  const std::string gone = std::to_string(DeadPid());
+  for (const char* name : {".player.dat.tmp", ".hiscore.dat.tmp", ".17.crd.tmp"}) {
+    WriteFile(name + gone + "-1", "half");
   }
-  const std::vector<std::string> kept = {".tandbull.ans.tmp99-4", ".DOOR.SYS.tmp7-1", "notes.tmp",
-                                         ".player.dat.tmpx"};
+  const std::vector<std::string> kept = {".tandbull.ans.tmp" + gone + "-4",
+                                         ".DOOR.SYS.tmp" + gone + "-1", "notes.tmp",
+                                         ".player.dat.tmpx",
+                                         // A save another node is preparing.
+                                         ".player.dat.tmp" + std::to_string(::getpid()) + "-2"};
   for (const std::string& name : kept) WriteFile(name, "kept");
   EXPECT_EQ(Start(), 0);
   std::map<std::string, std::string> after = Snapshot();

@@ -180,6 +180,24 @@ TEST_F(PlayerFileTest, ASaveThatAnotherNodeOvertookStartsOverWithItsRecords) {
   EXPECT_TRUE(Temporaries().empty());
 }
 
+TEST_F(PlayerFileTest, ASavePreparedWhileAnotherNodeStartsIsKept) {
+  Put(kTwo);
+  PlayerTable table = ReadPlayerTable();
+  std::optional<PreparedSave> save =
+      PrepareSave(table, RecordChange{"Bob", PlayerRecord{"Bob", "12-21-1995", 600, 3}});
+  ASSERT_TRUE(save);
+  // The other node's start clears what crashes left, under the lock.
+  {
+    const FileLock lock = Lock();
+    RemoveLeftoverTemporaries();
+  }
+  {
+    const FileLock lock = Lock();
+    EXPECT_TRUE(CommitSave(table, *save));
+  }
+  EXPECT_THAT(Slurp(), HasSubstr("\"Bob\",\"12-21-1995\",600,3\r\n"));
+}
+
 TEST_F(PlayerFileTest, UnderTheLockTheNewFileIsAlreadyWrittenAndOnlyTakesThePlace) {
   Put(kTwo);
   PlayerTable mine = ReadPlayerTable();
