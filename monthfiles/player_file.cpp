@@ -151,6 +151,10 @@ FileStamp PlayerFileReader::TakeStamp() {
 
 PlayerTable ReadPlayerTable(const std::string& path) {
   PlayerFileReader reader(path);
+  return ReadPlayerTable(reader);
+}
+
+PlayerTable ReadPlayerTable(PlayerFileReader& reader) {
   PlayerTable table;
   table.fileDate = reader.FileDate();
   // Room for the one player a visit may add; the names and dates take less than their lines.
@@ -212,13 +216,12 @@ std::string ScoreFileText(const LastWinner& winner) {
 std::optional<PreparedSave> PrepareSave(PlayerTable& table,
                                         const std::optional<RecordChange>& change) {
   if (!StillTheFile(table.source, kPlayerFile)) {
-    // Another node saved since: the table takes in its records. A file of another month is
-    // left alone before the table is given up for it.
-    if (PlayerFileReader(kPlayerFile).FileDate() != table.fileDate) return std::nullopt;
-    const std::string month = table.fileDate;
+    // Another node saved since: the table takes in its records, read from the file whose month
+    // was compared. A file of another month is left alone before the table is given up for it.
+    PlayerFileReader reader(kPlayerFile);
+    if (reader.FileDate() != table.fileDate) return std::nullopt;
     table = PlayerTable{};
-    table = ReadPlayerTable();
-    if (table.fileDate != month) return std::nullopt;
+    table = ReadPlayerTable(reader);
   }
   size_t own = change ? Apply(table, *change) : std::string::npos;
   own = table.SortByScore(own);

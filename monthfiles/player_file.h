@@ -65,6 +65,9 @@ class PlayerFileReader {
 
 // player.dat whole, as a table stamped with the file it came from.
 PlayerTable ReadPlayerTable(const std::string& path = kPlayerFile);
+// The same from a reader right after it was opened, which it reads to the end: the file the
+// reader opened, whatever has the name since.
+PlayerTable ReadPlayerTable(PlayerFileReader& reader);
 // The month's best: the first record line's name and score, whatever the count says (the line
 // of a file from tandinit has only three values); "Nobody" with 0 when there is no such line.
 LastWinner ReadMonthWinner(const std::string& path = kPlayerFile);

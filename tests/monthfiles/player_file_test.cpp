@@ -243,6 +243,19 @@ TEST_F(PlayerFileTest, AFileOfAnotherMonthIsLeftAloneAndTheTableWithIt) {
   EXPECT_EQ(mine.Count(), 2u);
 }
 
+TEST_F(PlayerFileTest, AReadersTableIsTheFileItOpenedThoughTheNameIsReplacedMeanwhile) {
+  Put(kTwo);
+  PlayerFileReader reader(kPlayerFile);
+  ASSERT_EQ(reader.FileDate(), "12-01-1995");
+  // Another node's maintenance between the month's check and the reading.
+  ReplaceFile(kPlayerFile, "01-01-1996\r\n 0 \r\n");
+  const PlayerTable table = ReadPlayerTable(reader);
+  EXPECT_EQ(table.fileDate, "12-01-1995");
+  ASSERT_EQ(table.Count(), 2u);
+  EXPECT_EQ(table.Name(1), "Bob");
+  EXPECT_FALSE(StillTheFile(table.source, kPlayerFile));
+}
+
 TEST_F(PlayerFileTest, ACallerWithAnEmptyNameHasOneRecordLikeAnyOther) {
   Put(kTwo);
   PlayerTable mine = ReadPlayerTable();
