@@ -11,6 +11,7 @@
 #include "game/deck.h"
 #include "game/player_files.h"
 #include "game/records.h"
+#include "monthfiles/month_lock.h"
 #include "platform/machine.h"
 
 namespace {
@@ -36,7 +37,6 @@ bool InFilesMonth(const std::string& fileDate, const std::string& today) {
 // when another node changed it, it is read again outside the lock, and after a few such rounds
 // holding it.
 void CheckMonthlyMaintenance() {
-  constexpr int kRoundsOutsideTheLock = 3;
   // The old month's file, kept open until the lock is let go: its last close frees its blocks.
   FileStamp oldMonth;
   for (int round = 0;; ++round) {

@@ -2,9 +2,7 @@
 
 #include "init/initialise.h"
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
@@ -15,14 +13,7 @@ namespace {
 
 // A reset on a live board waits for the node that is changing the month's files.
 FileLock LockMonthFiles() {
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<FileLock> lock = WaitForMonthLock(
-      {[start] {
-         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-       },
-       [](int milliseconds) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-       }});
+  std::optional<FileLock> lock = WaitForMonthLock(SteadyLockWait());
   if (!lock) throw FileFailure(70, "the door's files are kept busy by another node");
   return *std::move(lock);
 }

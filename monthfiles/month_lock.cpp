@@ -2,9 +2,11 @@
 
 #include "monthfiles/month_lock.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "datafiles/text_files.h"
 #include "monthfiles/player_file.h"
@@ -19,6 +21,17 @@ bool IsMonthFile(const std::string& name) {
 }
 
 }  // namespace
+
+LockWait SteadyLockWait() {
+  return {
+      [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      },
+      [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      }};
+}
 
 std::optional<FileLock> WaitForMonthLock(const LockWait& wait) {
   const double start = wait.seconds();

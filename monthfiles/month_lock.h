@@ -17,6 +17,13 @@ struct LockWait {
   std::function<void(int milliseconds)> pause;
 };
 
+// The wait of a program without a clock of its own: the steady clock and a sleep.
+LockWait SteadyLockWait();
+
+// Rounds of work on the month's files done outside the lock and found stale under it before
+// one round is done holding it throughout, so that every such work ends.
+inline constexpr int kRoundsOutsideTheLock = 3;
+
 // The lock, tried again and again for up to kMonthLockWaitSeconds; nullopt when it never came.
 // Raises FileFailure when the lock file cannot be made.
 std::optional<FileLock> WaitForMonthLock(const LockWait& wait);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "monthfiles/month_lock.h"
+
 namespace {
 
 // A record is four items and each item takes at least one character.
@@ -16,8 +18,6 @@ constexpr size_t kLeastRecordSize = 4;
 // What a record line of the door's own takes besides its name and date: four quotes, three
 // commas, a digit of each number and the line end.
 constexpr size_t kRecordLineFrame = 11;
-// Rounds of a save built outside the lock before one is done holding it throughout.
-constexpr int kRoundsOutsideTheLock = 3;
 
 Descriptor OpenToRead(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
