@@ -67,10 +67,14 @@ void MonthlyMaintenance() {
   DoorPrint("Running Monthly Maintenance...", 14, 0, 1, 0, 2, 2, 0, 0, 0, 0);
   // The notice goes out now, not at the next wait: the caller sees it while the files are made.
   TheMachine().SendHeldOutput();
-  const LastWinner winner =
-      OrStopReading(datafile_location::kPlayerFile, [] { return ReadMonthWinner(); });
-  GenerateDealSet();
   PlayerTable& table = Game().table;
+  // The table is player.dat as it is on disk, its first record the file's first record line; a
+  // month without players is read again for the line that a file of tandinit holds.
+  const LastWinner winner =
+      table.Count() > 0
+          ? LastWinner{std::string(table.Name(0)), table.MonthScore(0)}
+          : OrStopReading(datafile_location::kPlayerFile, [] { return ReadMonthWinner(); });
+  GenerateDealSet();
   table = PlayerTable{};
   table = StartNewMonth(winner, TodayText());
 }

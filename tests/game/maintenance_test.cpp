@@ -94,14 +94,26 @@ TEST_F(MaintenanceTest, OnlyAnotherMonthOrYearResets) {
   }
 }
 
-TEST_F(MaintenanceTest, AMonthWithoutARecordLineWasWonByNobody) {
+TEST_F(MaintenanceTest, AMonthWithoutPlayersWasWonByItsRecordLineOrByNobody) {
+  struct Case {
+    const char* records;
+    const char* hiscore;
+  };
+  const Case cases[] = {
+      {"", "\"Nobody\",0\r\n"},
+      // A line that the count does not name, as a hand-edited file may hold.
+      {"\"Eve\",\"12-01-1995\",70\r\n", "\"Eve\",70\r\n"},
+  };
   SetDate(1996, 1, 2);
-  WriteFile("player.dat", "12-21-1995\r\n 0 \r\n");
-  WriteFile("hiscore.dat", "\"Carol\",900\r\n");
-  ReadPlayerHeader();
-  CheckMonthlyMaintenance();
-  EXPECT_EQ(ReadFile("hiscore.dat"), "\"Nobody\",0\r\n");
-  EXPECT_EQ(ReadFile("player.dat"), "01-02-1996\r\n 0 \r\n");
+  for (const Case& c : cases) {
+    Game() = GameState{};
+    WriteFile("player.dat", std::string("12-21-1995\r\n 0 \r\n") + c.records);
+    WriteFile("hiscore.dat", "\"Carol\",900\r\n");
+    ReadPlayerHeader();
+    CheckMonthlyMaintenance();
+    EXPECT_EQ(ReadFile("hiscore.dat"), c.hiscore) << c.records;
+    EXPECT_EQ(ReadFile("player.dat"), "01-02-1996\r\n 0 \r\n") << c.records;
+  }
 }
 
 }  // namespace
