@@ -43,6 +43,16 @@ bool IsPrintable(std::string_view text) {
   });
 }
 
+// The leading letters of a word that is no item, at most 16: enough to see the typing mistake,
+// never the value glued to it ("leaguekey=..." shows "leaguekey").
+std::string LeadingLetters(std::string_view word) {
+  constexpr size_t kMostShown = 16;
+  const auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+  size_t n = 0;
+  while (n < word.size() && n < kMostShown && letter(word[n])) ++n;
+  return std::string(word.substr(0, n));
+}
+
 std::string NameValue(size_t line, const std::string& value, const char* what) {
   if (value.empty()) Wrong(line, std::string(what) + " is empty");
   if (value.size() > kMaxNameBytes || !IsPrintable(value)) {
@@ -159,7 +169,7 @@ LeagueConfig ParseLeagueConfig(std::string_view text) {
     } else if (keyword == "member") {
       config.members.push_back(MemberValue(number, value));
     } else {
-      Wrong(number, "unknown item " + keyword);
+      Wrong(number, "unknown item " + LeadingLetters(keyword));
     }
   }
   CheckRoles(config, seen);
