@@ -107,6 +107,13 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
        "league.cfg: a hub lists its members on member lines"},
       {hub + "member 21:1/101 " + league_test::kKey102 + " Twice\n",
        "league.cfg: the member 21:1/101 is listed twice"},
+      // A key held twice would let one member send in another's name.
+      {hub + "member 21:1/103 " + league_test::kKey101 + " Copy\n",
+       "league.cfg: the member 21:1/103 has the key of the member 21:1/101"},
+      {hub + "member 21:1/103 " + league_test::kLeagueKey + " Open\n",
+       "league.cfg: the member 21:1/103 has the league key"},
+      {With(member, "memberkey", "memberkey " + league_test::kLeagueKey),
+       "league.cfg: the member key is the league key"},
       {hub + "member 21:1/103 " + shortKey + " Short\n", "league.cfg line 10: a key is 64"},
       {hub + "member 21:1/103 " + league_test::kKey102 + "\n",
        "league.cfg line 10: the board is empty"},
