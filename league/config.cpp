@@ -36,13 +36,6 @@ std::pair<std::string, std::string> SplitWord(std::string_view text) {
   return {trimmed.substr(0, blank), TrimSpace(std::string_view(trimmed).substr(blank))};
 }
 
-bool IsPrintable(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char ch) {
-    const auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code == 127;
-  });
-}
-
 // The leading letters of a word that is no item, at most 16: enough to see the typing mistake,
 // never the value glued to it ("leaguekey=..." shows "leaguekey").
 std::string LeadingLetters(std::string_view word) {
@@ -126,6 +119,13 @@ void CheckRoles(const LeagueConfig& config, const std::map<std::string, size_t>&
 }
 
 }  // namespace
+
+bool IsPrintable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code < 32 || code == 127;
+  });
+}
 
 bool IsHub(const LeagueConfig& config) {
   return config.address == config.hub;
