@@ -23,9 +23,7 @@ using Held = Arrival<ScorePacket>;
 using HeldPackets = std::map<FtnAddress, Held>;
 
 std::string HeldPath(const FtnAddress& board) {
-  return std::string(kHeldFolder) + "/" + std::to_string(board.zone) + "-" +
-         std::to_string(board.net) + "-" + std::to_string(board.node) + "-" +
-         std::to_string(board.point) + "." + std::string(kPacketExtension);
+  return std::string(kHeldFolder) + "/" + AddressStem(board) + "." + std::string(kPacketExtension);
 }
 
 // The packets taken on earlier runs, of the boards still listed.
@@ -132,7 +130,7 @@ int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
     if (member.address == config.address) continue;
     table.recipient = member.address;
     const std::string name = FileNameFor(member.address, table.sequence, kTableExtension);
-    WriteOutFile(name, LeagueTableText(table, member.key));
+    WriteOutFile(MemberOutFolder(member.address), name, LeagueTableText(table, member.key));
     LogLeague(now, "sent the league table of " + MonthText(table.month) + " (sequence " +
                        std::to_string(table.sequence) + ", " +
                        std::to_string(table.entries.size()) + " players) to " +
@@ -156,7 +154,7 @@ HubOutcome RunHub(const LeagueConfig& config, std::time_t now, const std::functi
   }
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
-    if (RefreshOutbound(config, member.address, member.address, kTableExtension) ==
+    if (RefreshOutbound(config, member.address, MemberOutFolder(member.address), kTableExtension) ==
         OutboundState::kBusy) {
       ++outcome.waiting;
     }

@@ -55,8 +55,8 @@ SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, st
                        std::to_string(packet.sequence) + ") in the inbound as " + name);
     return outcome;
   }
-  WriteOutFile(name, text);
-  outcome.outbound = RefreshOutbound(config, config.hub, config.address, kPacketExtension);
+  WriteOutFile(kOutFolder, name, text);
+  outcome.outbound = RefreshOutbound(config, config.hub, kOutFolder, kPacketExtension);
   LogLeague(now, "sent the scores of " + MonthText(packet.month) + " (sequence " +
                      std::to_string(packet.sequence) + ", " +
                      std::to_string(packet.players.size()) + " players) to " +
@@ -68,7 +68,7 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
                        const std::function<bool()>& wait) {
   TossOutcome outcome;
   const FileLock lock = LockLeagueFiles(wait);
-  if (!IsHub(config)) RefreshOutbound(config, config.hub, config.address, kPacketExtension);
+  if (!IsHub(config)) RefreshOutbound(config, config.hub, kOutFolder, kPacketExtension);
   const std::optional<LeagueTable> held = ReadHeldTable();
   const std::uint64_t heldSequence = held ? held->sequence : 0;
   const std::vector<Arrival<LeagueTable>> good = CheckArrivals(

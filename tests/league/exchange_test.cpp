@@ -132,7 +132,59 @@ TEST_F(LeagueExchange, ScoresGoToTheHubAndTheSameTableComesToEveryMember) {
   // Nothing new: no new table goes out.
   const HubOutcome again = Hub();
   EXPECT_EQ(again.sent, 0);
-  EXPECT_EQ(FilesIn(In(hub_, kOutFolder)), std::vector<std::string>{});
+  for (const char* member : {"21-1-101-0", "21-1-102-0"}) {
+    EXPECT_EQ(FilesIn(In(hub_, kOutFolder) + "/" + member), std::vector<std::string>{});
+  }
+}
+
+TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
+  const ScopedWorkDir work;
+  ASSERT_EQ(ShortCode("2:5020/2182"), ShortCode("2:5020/3110"));
+  const auto inZone2 = [](std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"21:1/100", "2:5020/100"},
+                                   {"21:1/101", "2:5020/2182"},
+                                   {"21:1/102", "2:5020/3110"}}) {
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+      }
+    }
+    return text;
+  };
+  const fs::path top = work.path;
+  const Board hub = league_test::MakeBoard(
+      top / "hub", inZone2(league_test::HubConfigText((top / "hub").string())));
+  const Board a = league_test::MakeBoard(
+      top / "a", inZone2(league_test::MemberConfigText((top / "a").string(), "21:1/101",
+                                                       league_test::kKey101)));
+  const Board b = league_test::MakeBoard(
+      top / "b", inZone2(league_test::MemberConfigText((top / "b").string(), "21:1/102",
+                                                       league_test::kKey102)));
+  const std::time_t now = MidMarch2024();
+  // A second apart, or the packets' names would be the same too.
+  std::time_t sent = now;
+  for (const Board* member : {&a, &b}) {
+    AtBoard(*member, [&] {
+      SendScores(member->config, Scores({{member->config.board, 5, 1}}), ++sent, NoWait);
+    });
+    Carry(*member, hub);
+  }
+  // Two runs, the second after a busy session with b: each table still waits for its member.
+  const std::string bBusy = hub.root + "/outbound/139c0c26.bsy";
+  WriteTestFile(bBusy, "1\n");
+  EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 1);
+  fs::remove(bBusy);
+  EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 0);
+  for (const Board* member : {&a, &b}) {
+    EXPECT_EQ(Carry(hub, *member), 1) << member->root;
+    const TossOutcome toss =
+        AtBoard(*member, [&] { return TossTables(member->config, now, NoWait); });
+    EXPECT_EQ(toss.taken, 1) << member->root;
+    EXPECT_EQ(toss.refused, 0) << member->root;
+    const std::optional<LeagueTable> held = AtBoard(*member, [] { return ReadHeldTable(); });
+    ASSERT_TRUE(held) << member->root;
+    EXPECT_EQ(held->recipient, member->config.address);
+    EXPECT_EQ(held->entries.size(), 2U);
+  }
 }
 
 TEST_F(LeagueExchange, ANewerPacketReplacesAnUnsentOneOnTheSameLine) {
