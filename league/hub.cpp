@@ -121,13 +121,28 @@ bool SameStanding(const std::optional<LeagueTable>& held, const LeagueTable& tab
   return held && held->month == table.month && held->entries == table.entries;
 }
 
-int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
-  table.sequence = NextSequence(now);
-  table.recipient = config.address;
-  ReplaceLeagueFile(kLeagueTableFile, LeagueTableText(table, config.leagueKey));
-  int sent = 0;
+// The sequence of the last table written for the member.
+std::string SentPath(const FtnAddress& member) {
+  return std::string(kHeldFolder) + "/" + AddressStem(member) + ".snt";
+}
+
+// A changed standing goes to every member; an unchanged one to the members that have not had
+// it yet (one newly listed). league.dat is written last, so a run that fails on the way sends
+// the table again to all on the next.
+int SendTable(const LeagueConfig& config, LeagueTable table, const std::optional<LeagueTable>& held,
+              std::time_t now) {
+  const bool changed = !SameStanding(held, table);
+  std::vector<const LeagueMember*> recipients;
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
+    if (changed || ReadSequenceFile(SentPath(member.address)) < held->sequence) {
+      recipients.push_back(&member);
+    }
+  }
+  if (!changed && recipients.empty()) return 0;
+  table.sequence = NextSequence(now);
+  for (const LeagueMember* recipient : recipients) {
+    const LeagueMember& member = *recipient;
     table.recipient = member.address;
     const std::string name = FileNameFor(member.address, table.sequence, kTableExtension);
     WriteOutFile(MemberOutFolder(member.address), name, LeagueTableText(table, member.key));
@@ -135,9 +150,13 @@ int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
                        std::to_string(table.sequence) + ", " +
                        std::to_string(table.entries.size()) + " players) to " +
                        AddressText(member.address) + " as " + name);
-    ++sent;
+    WriteSequenceFile(SentPath(member.address), table.sequence);
   }
-  return sent;
+  if (changed) {
+    table.recipient = config.address;
+    ReplaceLeagueFile(kLeagueTableFile, LeagueTableText(table, config.leagueKey));
+  }
+  return static_cast<int>(recipients.size());
 }
 
 }  // namespace
@@ -149,9 +168,7 @@ HubOutcome RunHub(const LeagueConfig& config, std::time_t now, const std::functi
   HeldPackets held = LoadHeld(config);
   outcome.taken = TakePackets(config, held, now, outcome.refused);
   const std::optional<LeagueTable> table = MakeTable(config, held, now);
-  if (table && !SameStanding(ReadHeldTable(), *table)) {
-    outcome.sent = SendTable(config, *table, now);
-  }
+  if (table) outcome.sent = SendTable(config, *table, ReadHeldTable(), now);
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
     if (RefreshOutbound(config, member.address, MemberOutFolder(member.address), kTableExtension) ==

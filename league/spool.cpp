@@ -83,20 +83,26 @@ FileLock LockLeagueFiles(const std::function<bool()>& wait) {
   return std::move(*lock);
 }
 
-std::uint64_t NextSequence(std::time_t now) {
-  const BoundedRead file = ReadBounded(kSequenceFile, 64);
-  std::uint64_t last = 0;
-  if (file.status == ReadStatus::kRead) {
-    const std::string digits = TrimBlanks(
-        SplitLines(file.content).empty() ? std::string() : SplitLines(file.content).front());
-    if (!digits.empty() && digits.size() <= 18 &&
-        digits.find_first_not_of("0123456789") == std::string::npos) {
-      last = std::stoull(digits);
-    }
+std::uint64_t ReadSequenceFile(const std::string& path) {
+  const BoundedRead file = ReadBounded(path, 64);
+  if (file.status != ReadStatus::kRead) return 0;
+  const std::vector<std::string> lines = SplitLines(file.content);
+  const std::string digits = TrimBlanks(lines.empty() ? std::string() : lines.front());
+  if (digits.empty() || digits.size() > 18 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
   }
-  const std::uint64_t next =
-      std::max(last + 1, static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
-  ReplaceLeagueFile(kSequenceFile, std::to_string(next) + "\r\n");
+  return std::stoull(digits);
+}
+
+void WriteSequenceFile(const std::string& path, std::uint64_t sequence) {
+  ReplaceLeagueFile(path, std::to_string(sequence) + "\r\n");
+}
+
+std::uint64_t NextSequence(std::time_t now) {
+  const std::uint64_t next = std::max(ReadSequenceFile(kSequenceFile) + 1,
+                                      static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
+  WriteSequenceFile(kSequenceFile, next);
   return next;
 }
 

@@ -5,7 +5,8 @@
 //   league/sequence  the last sequence number given out
 //   league/out/      files waiting for the mailer (the flow files name them): a member's
 //                    packets, and on the hub a folder for each member's tables (AddressStem)
-//   league/held/     the hub's newest packet of each board
+//   league/held/     the hub's newest packet of each board, and the sequence of the last
+//                    table written for each member (ZONE-NET-NODE-POINT.snt)
 //   league/bad/      files that were refused, kept for the sysop
 #pragma once
 
@@ -45,6 +46,10 @@ FileLock LockLeagueFiles(const std::function<bool()>& wait);
 // The next sequence number: above every number given before and not below the clock's
 // seconds, so a board whose league folder was lost still counts on. Under the lock.
 std::uint64_t NextSequence(std::time_t now);
+// A file that holds one sequence number (league/sequence, the hub's league/held/*.snt); 0 when
+// it is missing or holds no number.
+std::uint64_t ReadSequenceFile(const std::string& path);
+void WriteSequenceFile(const std::string& path, std::uint64_t sequence);
 
 // An 8.3 name for a file to or from `board`: the board's ShortCode, the sequence's last four
 // base-36 digits, the extension ("k3x90a1b.tsp"). Two boards' codes can be the same, so only

@@ -168,12 +168,18 @@ TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
     });
     Carry(*member, hub);
   }
+  // league/out made group-writable for a mailer of another user: so are the members' folders.
+  const fs::path out = top / "hub" / kOutFolder;
+  fs::create_directories(out);
+  const fs::perms shared = fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid;
+  fs::permissions(out, shared);
   // Two runs, the second after a busy session with b: each table still waits for its member.
   const std::string bBusy = hub.root + "/outbound/139c0c26.bsy";
   WriteTestFile(bBusy, "1\n");
   EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 1);
   fs::remove(bBusy);
   EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 0);
+  EXPECT_EQ(fs::status(out / "2-5020-2182-0").permissions(), shared);
   for (const Board* member : {&a, &b}) {
     EXPECT_EQ(Carry(hub, *member), 1) << member->root;
     const TossOutcome toss =
@@ -185,6 +191,46 @@ TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
     EXPECT_EQ(held->recipient, member->config.address);
     EXPECT_EQ(held->entries.size(), 2U);
   }
+}
+
+TEST_F(LeagueExchange, ATableThatCouldNotBeWrittenForEveryMemberIsWrittenAgainForAll) {
+  Send(m1_, {{"Ann", 100, 1}});
+  Send(m2_, {{"Cy", 90, 1}});
+  Round();
+  const std::string before = ReadTestFile(In(hub_, kLeagueTableFile));
+  Send(m1_, {{"Ann", 200, 2}});
+  Carry(m1_, hub_);
+  // The second member's folder cannot be made: the run fails after the first member's table.
+  const std::string blocked = In(hub_, kOutFolder) + "/21-1-102-0";
+  fs::remove_all(blocked);
+  WriteTestFile(blocked, "");
+  EXPECT_THROW(Hub(), LeagueFailure);
+  EXPECT_EQ(ReadTestFile(In(hub_, kLeagueTableFile)), before) << "league.dat comes last";
+  fs::remove(blocked);
+  EXPECT_EQ(Hub().sent, 2);
+  Carry(hub_, m1_);
+  Carry(hub_, m2_);
+  EXPECT_EQ(Toss(m1_).taken, 1);
+  EXPECT_EQ(Toss(m2_).taken, 1);
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    EXPECT_EQ(Held(*board)->entries[0].score, 200) << board->root;
+  }
+}
+
+TEST_F(LeagueExchange, AMemberNewlyListedGetsTheTableThoughTheStandingIsTheSame) {
+  const LeagueMember second = hub_.config.members[1];
+  hub_.config.members.pop_back();
+  Send(m1_, {{"Ann", 100, 1}});
+  Round();
+  EXPECT_FALSE(Held(m2_));
+  hub_.config.members.push_back(second);
+  const HubOutcome outcome = Hub();
+  EXPECT_EQ(outcome.sent, 1) << "to the new member only";
+  EXPECT_EQ(Carry(hub_, m1_), 0);
+  EXPECT_EQ(Carry(hub_, m2_), 1);
+  EXPECT_EQ(Toss(m2_).taken, 1);
+  EXPECT_EQ(Held(m2_)->entries, Held(m1_)->entries);
+  EXPECT_EQ(Hub().sent, 0) << "once";
 }
 
 TEST_F(LeagueExchange, ANewerPacketReplacesAnUnsentOneOnTheSameLine) {
