@@ -80,13 +80,14 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   }
 }
 
-void SendLeagueScores(const PlayerTable& table) {
+void SendLeagueScores(const PlayerTable& /*saved*/) {
   const GameState& game = Game();
   if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
   try {
     int tries = 0;
-    SendScores(*game.league, BoardScoresOf(table), MachineTime(),
-               [&tries] { return WaitBriefly(tries); });
+    SendScores(
+        *game.league, [] { return ReadBoardScores(); }, MachineTime(),
+        [&tries] { return WaitBriefly(tries); });
   } catch (const std::exception& failure) {
     LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
   }

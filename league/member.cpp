@@ -36,15 +36,15 @@ LeagueTable CheckTable(const LeagueConfig& config, std::string_view content,
 
 }  // namespace
 
-SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, std::time_t now,
-                       const std::function<bool()>& wait) {
+SendOutcome SendScores(const LeagueConfig& config, const std::function<BoardScores()>& scores,
+                       std::time_t now, const std::function<bool()>& wait) {
   SendOutcome outcome;
-  if (!scores.month) return outcome;
   const SecretKey* key = OwnMemberKey(config);
   if (key == nullptr) throw LeagueFailure("the hub has no member line of its own to send with");
   const FileLock lock = LockLeagueFiles(wait);
-  ScorePacket packet{config.league, config.address, *scores.month, NextSequence(now),
-                     scores.players};
+  const BoardScores board = scores();
+  if (!board.month) return outcome;
+  ScorePacket packet{config.league, config.address, *board.month, NextSequence(now), board.players};
   const std::string name = FileNameFor(config.address, packet.sequence, kPacketExtension);
   const std::string text = ScorePacketText(packet, *key);
   outcome.written = true;

@@ -173,6 +173,20 @@ TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
   EXPECT_EQ(ReadFile("player.dat"), "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
 }
 
+TEST_F(LeagueTest, TheScoresSentAreThoseOfPlayerDatOnceTheLeaguesFilesAreHeld) {
+  Join();
+  WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
+  ReadPlayerHeader();
+  // Another node saved after this one and before this one's scores went out: its file is sent.
+  WriteFile("player.dat",
+            "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Bo\",\"12-21-1995\",700,1\r\n");
+  SendLeagueScores(Game().table);
+  const std::vector<fs::directory_entry> out{fs::directory_iterator(kOutFolder), {}};
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(ReadScorePacket(ReadFile(out[0].path().string())).players,
+            (std::vector<PlayerScore>{{"Bo", 700, 1}, {"Ann", 500, 3}}));
+}
+
 class LeagueScreenTest : public LeagueTest {
  protected:
   LeagueScreenTest() {

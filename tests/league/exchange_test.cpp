@@ -52,7 +52,8 @@ class LeagueExchange : public ::testing::Test {
 
   static SendOutcome Send(const Board& board, std::vector<PlayerScore> players) {
     return AtBoard(board, [&] {
-      return SendScores(board.config, Scores(std::move(players)), MidMarch2024(), NoWait);
+      return SendScores(
+          board.config, [&] { return Scores(std::move(players)); }, MidMarch2024(), NoWait);
     });
   }
   HubOutcome Hub() {
@@ -164,7 +165,12 @@ TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
   std::time_t sent = now;
   for (const Board* member : {&a, &b}) {
     AtBoard(*member, [&] {
-      SendScores(member->config, Scores({{member->config.board, 5, 1}}), ++sent, NoWait);
+      SendScores(
+          member->config,
+          [&] {
+            return Scores({{member->config.board, 5, 1}});
+          },
+          ++sent, NoWait);
     });
     Carry(*member, hub);
   }
@@ -283,7 +289,14 @@ TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
   Board playing = league_test::MakeBoard(
       work_.path / "playing", league_test::HubConfigText((work_.path / "playing").string()) +
                                   "member 21:1/100 " + league_test::KeyHex(0x60) + " The Hub\n");
-  AtBoard(playing, [&] { SendScores(playing.config, Scores({{"Hal", 70, 1}}), now_, NoWait); });
+  AtBoard(playing, [&] {
+    SendScores(
+        playing.config,
+        [] {
+          return Scores({{"Hal", 70, 1}});
+        },
+        now_, NoWait);
+  });
   EXPECT_EQ(FilesIn(playing.config.inbound).size(), 1U);
   const HubOutcome outcome = AtBoard(playing, [&] { return RunHub(playing.config, now_, NoWait); });
   EXPECT_EQ(outcome.taken, 1);
@@ -431,7 +444,12 @@ TEST_F(LeagueExchange, ANewMonthsPacketStartsTheNewMonthsTable) {
   Send(m2_, {{"Cy", 90, 5}});
   Round();
   AtBoard(m1_, [&] {
-    return SendScores(m1_.config, Scores({{"Ann", 10, 1}}, {2024, 4}), now_, NoWait);
+    return SendScores(
+        m1_.config,
+        [] {
+          return Scores({{"Ann", 10, 1}}, {2024, 4});
+        },
+        now_, NoWait);
   });
   Round();
   for (const Board* board : {&hub_, &m1_, &m2_}) {
