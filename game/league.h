@@ -10,7 +10,8 @@
 
 // Reads league.cfg in the door's directory. In a league, every save of the month's files sends
 // the board's scores. Without league.cfg the board is in no league; one that cannot be used
-// is logged in league.log, and the visit plays as outside a league.
+// is logged in league.log and HINJO.ERR and shown on the sysop's console, and the visit plays
+// as outside a league.
 void JoinLeague();
 bool InLeague();
 
