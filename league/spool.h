@@ -65,8 +65,8 @@ std::string AddressStem(const FtnAddress& board);
 std::string MemberOutFolder(const FtnAddress& member);
 
 // The files of one kind the mailer brought: names ending in ".ext" or, for a name binkd had
-// already, ".ext.N", in any case; dot files (binkd's partial files, our temporaries) left out.
-// Sorted by name.
+// already, ".ext.N", in any case; dot files (our temporaries) left out. binkd's partial files
+// (named like 0a1b2c3d.hr and .dt) have neither extension. Sorted by name.
 std::vector<std::string> Arrivals(const std::string& inbound, std::string_view extension);
 
 // A refused file, logged with the reason and moved to league/bad/ under a name of its own.
