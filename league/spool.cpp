@@ -117,7 +117,7 @@ std::string AddressStem(const FtnAddress& board) {
 }
 
 std::string MemberOutFolder(const FtnAddress& member) {
-  const std::string folder = std::string(kOutFolder) + "/" + AddressStem(member);
+  std::string folder = std::string(kOutFolder) + "/" + AddressStem(member);
   std::error_code error;
   if (fs::create_directory(folder, error)) {
     const fs::perms asOut = fs::status(kOutFolder, error).permissions();
