@@ -104,8 +104,10 @@ std::vector<std::string> RunLeagueBulletins(const LeagueConfig& config, std::tim
                                             const std::function<bool()>& wait) {
   std::vector<std::string> failures;
   if (OwnMemberKey(config) != nullptr) {
-    Try(failures, "the scores were not sent",
-        [&] { SendScores(config, ReadBoardScores(), now, wait); });
+    Try(failures, "the scores were not sent", [&] {
+      SendScores(
+          config, [] { return ReadBoardScores(); }, now, wait);
+    });
   }
   Try(failures, "the league's tables were not taken in", [&] { TossTables(config, now, wait); });
   const std::optional<LeagueTable> table = ReadHeldTable();

@@ -1,5 +1,6 @@
 // league.cfg at the start, the league's deals and the scores after each save, each failure a
-// line in league.log that leaves the visit as it was.
+// line in league.log that leaves the visit as it was; an unusable league.cfg is shown to the
+// sysop too.
 
 #include "game/league.h"
 
@@ -7,6 +8,10 @@
 #include <exception>
 #include <string_view>
 
+#include "door/screen/local_screen.h"
+#include "door/state/clock.h"
+#include "door/state/error_log.h"
+#include "door/state/program_state.h"
 #include "game/records.h"
 #include "league/board_scores.h"
 #include "league/deals.h"
@@ -46,6 +51,18 @@ bool WaitBriefly(int& tries) {
   return true;
 }
 
+// Where the sysop looks: league.log, HINJO.ERR, and the console below where an error's detail
+// would be, for two seconds (a key ends them) before the visit goes on.
+void TellUnusableConfig(const std::string& why) {
+  const std::string line = why + "; the door plays outside the league";
+  LogQuietly(line);
+  LogFileDetail(line);
+  if (!Program().linkWithoutConsole.empty() || Caller().localDisplay != -1) return;
+  constexpr size_t kWidth = 79;
+  LocalPrintAt(22, 1, PrintableDetail(line).substr(0, kWidth), 15, 0);
+  DelaySecondsOrKey(2);
+}
+
 }  // namespace
 
 void JoinLeague() {
@@ -54,7 +71,7 @@ void JoinLeague() {
   try {
     game.league = ReadLeagueConfig();
   } catch (const std::exception& failure) {
-    LogQuietly(std::string(failure.what()) + "; the door plays outside the league");
+    TellUnusableConfig(failure.what());
     return;
   }
   if (game.league) game.afterSave = SendLeagueScores;
@@ -80,13 +97,14 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   }
 }
 
-void SendLeagueScores(const PlayerTable& table) {
+void SendLeagueScores(const PlayerTable& /*saved*/) {
   const GameState& game = Game();
   if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
   try {
     int tries = 0;
-    SendScores(*game.league, BoardScoresOf(table), MachineTime(),
-               [&tries] { return WaitBriefly(tries); });
+    SendScores(
+        *game.league, [] { return ReadBoardScores(); }, MachineTime(),
+        [&tries] { return WaitBriefly(tries); });
   } catch (const std::exception& failure) {
     LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
   }

@@ -1,4 +1,4 @@
-// The board's best players for the score packet, from monthfiles' reader or the game's table.
+// The board's best players for the score packet, from monthfiles' reader.
 
 #include "league/board_scores.h"
 
@@ -73,15 +73,4 @@ BoardScores BoardScoresOf(std::string_view playerFile) {
 
 BoardScores ReadBoardScores(const std::string& path) {
   return ReadWith([&] { return PlayerFileReader(path); });
-}
-
-BoardScores BoardScoresOf(const PlayerTable& table) {
-  BoardScores scores;
-  scores.month = MonthOfDate(TrimBlanks(table.fileDate));
-  BestPlayers best;
-  for (size_t i = 0; i < table.Count(); ++i) {
-    best.Add(table.Name(i), table.MonthScore(i), table.DaysPlayed(i));
-  }
-  scores.players = best.Take();
-  return scores;
 }

@@ -1,5 +1,4 @@
-// The board's own month as the score packet carries it: from player.dat, or from the table a
-// save of the game has just written.
+// The board's own month as the score packet carries it, from player.dat.
 #pragma once
 
 #include <optional>
@@ -10,7 +9,6 @@
 #include "league/month.h"
 #include "league/packets.h"
 #include "monthfiles/player_file.h"
-#include "monthfiles/player_table.h"
 
 struct BoardScores {
   std::optional<Month> month;        // none in a fresh file, before the first month starts
@@ -23,5 +21,3 @@ struct BoardScores {
 BoardScores ReadBoardScores(const std::string& path = kPlayerFile);
 // The same from the file's text.
 BoardScores BoardScoresOf(std::string_view playerFile);
-// The same from a table in memory, as a save leaves it.
-BoardScores BoardScoresOf(const PlayerTable& table);

@@ -36,11 +36,14 @@ std::pair<std::string, std::string> SplitWord(std::string_view text) {
   return {trimmed.substr(0, blank), TrimSpace(std::string_view(trimmed).substr(blank))};
 }
 
-bool IsPrintable(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char ch) {
-    const auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code == 127;
-  });
+// The leading letters of a word that is no item, at most 16: enough to see the typing mistake,
+// never the value glued to it ("leaguekey=..." shows "leaguekey").
+std::string LeadingLetters(std::string_view word) {
+  constexpr size_t kMostShown = 16;
+  const auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+  size_t n = 0;
+  while (n < word.size() && n < kMostShown && letter(word[n])) ++n;
+  return std::string(word.substr(0, n));
 }
 
 std::string NameValue(size_t line, const std::string& value, const char* what) {
@@ -84,27 +87,45 @@ LeagueMember MemberValue(size_t line, const std::string& value) {
   return {AddressValue(line, address), KeyValue(line, key), NameValue(line, board, "the board")};
 }
 
+// A member key that another member or the league holds too would let them send in its name.
+void CheckMembers(const LeagueConfig& config) {
+  if (config.members.empty()) Wrong(0, "a hub lists its members on member lines");
+  for (size_t i = 0; i < config.members.size(); ++i) {
+    const LeagueMember& member = config.members[i];
+    const std::string named = "the member " + AddressText(member.address);
+    if (SameKey(member.key, config.leagueKey)) Wrong(0, named + " has the league key");
+    for (size_t j = 0; j < i; ++j) {
+      const LeagueMember& other = config.members[j];
+      if (member.address == other.address) Wrong(0, named + " is listed twice");
+      if (SameKey(member.key, other.key)) {
+        Wrong(0, named + " has the key of the member " + AddressText(other.address));
+      }
+    }
+  }
+}
+
 void CheckRoles(const LeagueConfig& config, const std::map<std::string, size_t>& seen) {
   for (const char* item :
        {"league", "leaguekey", "address", "board", "hub", "outbound", "inbound"}) {
     if (!seen.contains(item)) Wrong(0, std::string("the item ") + item + " is missing");
   }
   if (IsHub(config)) {
-    if (config.members.empty()) Wrong(0, "a hub lists its members on member lines");
-    for (size_t i = 0; i < config.members.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (config.members[i].address == config.members[j].address) {
-          Wrong(0, "the member " + AddressText(config.members[i].address) + " is listed twice");
-        }
-      }
-    }
+    CheckMembers(config);
     return;
   }
   if (!config.memberKey) Wrong(0, "the item memberkey is missing");
+  if (SameKey(*config.memberKey, config.leagueKey)) Wrong(0, "the member key is the league key");
   if (!config.members.empty()) Wrong(seen.at("member"), "member lines belong to the hub only");
 }
 
 }  // namespace
+
+bool IsPrintable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    return code < 32 || code == 127;
+  });
+}
 
 bool IsHub(const LeagueConfig& config) {
   return config.address == config.hub;
@@ -159,7 +180,7 @@ LeagueConfig ParseLeagueConfig(std::string_view text) {
     } else if (keyword == "member") {
       config.members.push_back(MemberValue(number, value));
     } else {
-      Wrong(number, "unknown item " + keyword);
+      Wrong(number, "unknown item " + LeadingLetters(keyword));
     }
   }
   CheckRoles(config, seen);

@@ -49,6 +49,9 @@ struct LeagueConfig {
 
 // The longest name of a league, a board or a player that the league's files carry.
 inline constexpr size_t kMaxNameBytes = 100;
+// Whether a name or path has no control characters, as league.cfg and the league's files
+// take them.
+bool IsPrintable(std::string_view text);
 
 bool IsHub(const LeagueConfig& config);
 // The key this board's scores are tagged with: its member key, or on a hub that plays, its

@@ -23,9 +23,7 @@ using Held = Arrival<ScorePacket>;
 using HeldPackets = std::map<FtnAddress, Held>;
 
 std::string HeldPath(const FtnAddress& board) {
-  return std::string(kHeldFolder) + "/" + std::to_string(board.zone) + "-" +
-         std::to_string(board.net) + "-" + std::to_string(board.node) + "-" +
-         std::to_string(board.point) + "." + std::string(kPacketExtension);
+  return std::string(kHeldFolder) + "/" + AddressStem(board) + "." + std::string(kPacketExtension);
 }
 
 // The packets taken on earlier runs, of the boards still listed.
@@ -123,23 +121,42 @@ bool SameStanding(const std::optional<LeagueTable>& held, const LeagueTable& tab
   return held && held->month == table.month && held->entries == table.entries;
 }
 
-int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
-  table.sequence = NextSequence(now);
-  table.recipient = config.address;
-  ReplaceLeagueFile(kLeagueTableFile, LeagueTableText(table, config.leagueKey));
-  int sent = 0;
+// The sequence of the last table written for the member.
+std::string SentPath(const FtnAddress& member) {
+  return std::string(kHeldFolder) + "/" + AddressStem(member) + ".snt";
+}
+
+// A changed standing goes to every member; an unchanged one to the members that have not had
+// it yet (one newly listed). league.dat is written last, so a run that fails on the way sends
+// the table again to all on the next.
+int SendTable(const LeagueConfig& config, LeagueTable table, const std::optional<LeagueTable>& held,
+              std::time_t now) {
+  const bool changed = !SameStanding(held, table);
+  std::vector<const LeagueMember*> recipients;
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
+    if (changed || ReadSequenceFile(SentPath(member.address)) < held->sequence) {
+      recipients.push_back(&member);
+    }
+  }
+  if (!changed && recipients.empty()) return 0;
+  table.sequence = NextSequence(now);
+  for (const LeagueMember* recipient : recipients) {
+    const LeagueMember& member = *recipient;
     table.recipient = member.address;
     const std::string name = FileNameFor(member.address, table.sequence, kTableExtension);
-    WriteOutFile(name, LeagueTableText(table, member.key));
+    WriteOutFile(MemberOutFolder(member.address), name, LeagueTableText(table, member.key));
     LogLeague(now, "sent the league table of " + MonthText(table.month) + " (sequence " +
                        std::to_string(table.sequence) + ", " +
                        std::to_string(table.entries.size()) + " players) to " +
                        AddressText(member.address) + " as " + name);
-    ++sent;
+    WriteSequenceFile(SentPath(member.address), table.sequence);
   }
-  return sent;
+  if (changed) {
+    table.recipient = config.address;
+    ReplaceLeagueFile(kLeagueTableFile, LeagueTableText(table, config.leagueKey));
+  }
+  return static_cast<int>(recipients.size());
 }
 
 }  // namespace
@@ -151,12 +168,10 @@ HubOutcome RunHub(const LeagueConfig& config, std::time_t now, const std::functi
   HeldPackets held = LoadHeld(config);
   outcome.taken = TakePackets(config, held, now, outcome.refused);
   const std::optional<LeagueTable> table = MakeTable(config, held, now);
-  if (table && !SameStanding(ReadHeldTable(), *table)) {
-    outcome.sent = SendTable(config, *table, now);
-  }
+  if (table) outcome.sent = SendTable(config, *table, ReadHeldTable(), now);
   for (const LeagueMember& member : config.members) {
     if (member.address == config.address) continue;
-    if (RefreshOutbound(config, member.address, member.address, kTableExtension) ==
+    if (RefreshOutbound(config, member.address, MemberOutFolder(member.address), kTableExtension) ==
         OutboundState::kBusy) {
       ++outcome.waiting;
     }

@@ -14,6 +14,11 @@ void StartSodium() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
 }
 
+bool SameKey(const SecretKey& a, const SecretKey& b) {
+  StartSodium();
+  return sodium_memcmp(a.Data(), b.Data(), SecretKey::kBytes) == 0;
+}
+
 std::optional<SecretKey> ParseKeyHex(std::string_view hex) {
   StartSodium();
   if (hex.size() != 2 * SecretKey::kBytes) return std::nullopt;

@@ -23,6 +23,9 @@ class SecretKey {
   std::array<unsigned char, kBytes> bytes_{};
 };
 
+// Whether two keys are the same, compared in constant time.
+bool SameKey(const SecretKey& a, const SecretKey& b);
+
 // 64 hexadecimal digits (either case); nullopt for anything else.
 std::optional<SecretKey> ParseKeyHex(std::string_view hex);
 

@@ -85,7 +85,8 @@ std::string Summary(const HubOutcome& outcome) {
 std::string Run(std::string_view command, const LeagueConfig& config) {
   const std::time_t now = std::time(nullptr);
   if (command == "send") {
-    return Summary(SendScores(config, ReadBoardScores(), now, WaitALittle));
+    return Summary(SendScores(
+        config, [] { return ReadBoardScores(); }, now, WaitALittle));
   }
   if (command == "toss") return Summary(TossTables(config, now, WaitALittle));
   return Summary(RunHub(config, now, WaitALittle));

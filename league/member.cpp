@@ -36,15 +36,15 @@ LeagueTable CheckTable(const LeagueConfig& config, std::string_view content,
 
 }  // namespace
 
-SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, std::time_t now,
-                       const std::function<bool()>& wait) {
+SendOutcome SendScores(const LeagueConfig& config, const std::function<BoardScores()>& scores,
+                       std::time_t now, const std::function<bool()>& wait) {
   SendOutcome outcome;
-  if (!scores.month) return outcome;
   const SecretKey* key = OwnMemberKey(config);
   if (key == nullptr) throw LeagueFailure("the hub has no member line of its own to send with");
   const FileLock lock = LockLeagueFiles(wait);
-  ScorePacket packet{config.league, config.address, *scores.month, NextSequence(now),
-                     scores.players};
+  const BoardScores board = scores();
+  if (!board.month) return outcome;
+  ScorePacket packet{config.league, config.address, *board.month, NextSequence(now), board.players};
   const std::string name = FileNameFor(config.address, packet.sequence, kPacketExtension);
   const std::string text = ScorePacketText(packet, *key);
   outcome.written = true;
@@ -55,8 +55,8 @@ SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, st
                        std::to_string(packet.sequence) + ") in the inbound as " + name);
     return outcome;
   }
-  WriteOutFile(name, text);
-  outcome.outbound = RefreshOutbound(config, config.hub, config.address, kPacketExtension);
+  WriteOutFile(kOutFolder, name, text);
+  outcome.outbound = RefreshOutbound(config, config.hub, kOutFolder, kPacketExtension);
   LogLeague(now, "sent the scores of " + MonthText(packet.month) + " (sequence " +
                      std::to_string(packet.sequence) + ", " +
                      std::to_string(packet.players.size()) + " players) to " +
@@ -68,7 +68,7 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
                        const std::function<bool()>& wait) {
   TossOutcome outcome;
   const FileLock lock = LockLeagueFiles(wait);
-  if (!IsHub(config)) RefreshOutbound(config, config.hub, config.address, kPacketExtension);
+  if (!IsHub(config)) RefreshOutbound(config, config.hub, kOutFolder, kPacketExtension);
   const std::optional<LeagueTable> held = ReadHeldTable();
   const std::uint64_t heldSequence = held ? held->sequence : 0;
   const std::vector<Arrival<LeagueTable>> good = CheckArrivals(

@@ -21,10 +21,12 @@ struct SendOutcome {
 // The month's score packet for the hub, tagged with the board's member key, in league/out/ and
 // attached to the hub through the outbound; a packet still waiting there is replaced. A hub
 // that plays puts its own packet straight into its inbound. The game calls this after each
-// save of player.dat, `tandleague send` from the board's event. `wait` is called while another
+// save of player.dat, `tandleague send` from the board's event. `scores` is read once the
+// league's lock is held (ReadBoardScores: player.dat as it is then), so that of two packets the
+// one with the higher sequence is never of the older file. `wait` is called while another
 // program holds the league's lock and gives up by returning false. Raises LeagueFailure.
-SendOutcome SendScores(const LeagueConfig& config, const BoardScores& scores, std::time_t now,
-                       const std::function<bool()>& wait);
+SendOutcome SendScores(const LeagueConfig& config, const std::function<BoardScores()>& scores,
+                       std::time_t now, const std::function<bool()>& wait);
 
 struct TossOutcome {
   int taken = 0;       // tables that became league.dat

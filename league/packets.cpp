@@ -32,13 +32,6 @@ class Writer {
   std::string text_;
 };
 
-bool IsPrintable(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char ch) {
-    const auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code == 127;
-  });
-}
-
 // The lines of a file that came in, before its tag line; each taken as it is checked.
 class Reader {
  public:

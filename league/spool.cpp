@@ -83,26 +83,48 @@ FileLock LockLeagueFiles(const std::function<bool()>& wait) {
   return std::move(*lock);
 }
 
-std::uint64_t NextSequence(std::time_t now) {
-  const BoundedRead file = ReadBounded(kSequenceFile, 64);
-  std::uint64_t last = 0;
-  if (file.status == ReadStatus::kRead) {
-    const std::string digits = TrimBlanks(
-        SplitLines(file.content).empty() ? std::string() : SplitLines(file.content).front());
-    if (!digits.empty() && digits.size() <= 18 &&
-        digits.find_first_not_of("0123456789") == std::string::npos) {
-      last = std::stoull(digits);
-    }
+std::uint64_t ReadSequenceFile(const std::string& path) {
+  const BoundedRead file = ReadBounded(path, 64);
+  if (file.status != ReadStatus::kRead) return 0;
+  const std::vector<std::string> lines = SplitLines(file.content);
+  const std::string digits = TrimBlanks(lines.empty() ? std::string() : lines.front());
+  if (digits.empty() || digits.size() > 18 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
   }
-  const std::uint64_t next =
-      std::max(last + 1, static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
-  ReplaceLeagueFile(kSequenceFile, std::to_string(next) + "\r\n");
+  return std::stoull(digits);
+}
+
+void WriteSequenceFile(const std::string& path, std::uint64_t sequence) {
+  ReplaceLeagueFile(path, std::to_string(sequence) + "\r\n");
+}
+
+std::uint64_t NextSequence(std::time_t now) {
+  const std::uint64_t next = std::max(ReadSequenceFile(kSequenceFile) + 1,
+                                      static_cast<std::uint64_t>(std::max<std::time_t>(now, 0)));
+  WriteSequenceFile(kSequenceFile, next);
   return next;
 }
 
 std::string FileNameFor(const FtnAddress& board, std::uint64_t sequence,
                         std::string_view extension) {
   return ShortCode(AddressText(board)) + Base36Four(sequence) + "." + std::string(extension);
+}
+
+std::string AddressStem(const FtnAddress& board) {
+  return std::to_string(board.zone) + "-" + std::to_string(board.net) + "-" +
+         std::to_string(board.node) + "-" + std::to_string(board.point);
+}
+
+std::string MemberOutFolder(const FtnAddress& member) {
+  std::string folder = std::string(kOutFolder) + "/" + AddressStem(member);
+  std::error_code error;
+  if (fs::create_directory(folder, error)) {
+    const fs::perms asOut = fs::status(kOutFolder, error).permissions();
+    if (!error) fs::permissions(folder, asOut, error);
+  }
+  if (error) throw LeagueFailure("cannot make the folder " + folder + ": " + error.message());
+  return folder;
 }
 
 std::vector<std::string> Arrivals(const std::string& inbound, std::string_view extension) {
@@ -151,25 +173,26 @@ void ReplaceLeagueFile(const std::string& path, std::string_view content) {
   }
 }
 
-std::string WriteOutFile(const std::string& name, std::string_view content) {
-  std::string path = fs::absolute(fs::path(kOutFolder) / name).lexically_normal().string();
+std::string WriteOutFile(const std::string& folder, const std::string& name,
+                         std::string_view content) {
+  std::string path = fs::absolute(fs::path(folder) / name).lexically_normal().string();
   ReplaceLeagueFile(path, content);
   return path;
 }
 
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
-                              const FtnAddress& board, std::string_view extension) {
-  const std::string code = ShortCode(AddressText(board));
+                              const std::string& folder, std::string_view extension) {
+  const fs::path waiting = fs::absolute(folder).lexically_normal();
   const auto isFor = [&](const fs::path& path) {
     const std::string name = path.filename().string();
-    return path.parent_path() == fs::absolute(kOutFolder).lexically_normal() && name.size() == 12 &&
-           name.starts_with(code) && name.ends_with("." + std::string(extension));
+    return path.parent_path() == waiting && name.size() == 12 &&
+           name.ends_with("." + std::string(extension));
   };
   std::optional<std::string> newest;
   std::uint64_t newestSequence = 0;
   std::vector<std::string> others;
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kOutFolder, error)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(waiting, error)) {
     const fs::path path = fs::absolute(entry.path()).lexically_normal();
     if (!isFor(path)) continue;
     const BoundedRead file = ReadBounded(path.string(), kMaxTableBytes);

@@ -3,8 +3,10 @@
 //   league.log       one line for every file taken, refused or sent
 //   league.lck       the lock around everything below
 //   league/sequence  the last sequence number given out
-//   league/out/      files waiting for the mailer (the flow files name them)
-//   league/held/     the hub's newest packet of each board
+//   league/out/      files waiting for the mailer (the flow files name them): a member's
+//                    packets, and on the hub a folder for each member's tables (AddressStem)
+//   league/held/     the hub's newest packet of each board, and the sequence of the last
+//                    table written for each member (ZONE-NET-NODE-POINT.snt)
 //   league/bad/      files that were refused, kept for the sysop
 #pragma once
 
@@ -44,15 +46,27 @@ FileLock LockLeagueFiles(const std::function<bool()>& wait);
 // The next sequence number: above every number given before and not below the clock's
 // seconds, so a board whose league folder was lost still counts on. Under the lock.
 std::uint64_t NextSequence(std::time_t now);
+// A file that holds one sequence number (league/sequence, the hub's league/held/*.snt); 0 when
+// it is missing or holds no number.
+std::uint64_t ReadSequenceFile(const std::string& path);
+void WriteSequenceFile(const std::string& path, std::uint64_t sequence);
 
 // An 8.3 name for a file to or from `board`: the board's ShortCode, the sequence's last four
-// base-36 digits, the extension ("k3x90a1b.tsp").
+// base-36 digits, the extension ("k3x90a1b.tsp"). Two boards' codes can be the same, so only
+// the folder a file waits in says whom it is for.
 std::string FileNameFor(const FtnAddress& board, std::uint64_t sequence,
                         std::string_view extension);
 
+// A board's address in a name of the hub's own: "21-1-101-0" for 21:1/101.
+std::string AddressStem(const FtnAddress& board);
+// league/out/ and the stem of `member`: the folder of the hub's tables to that member. Made
+// with league/out's permissions, so that a mailer of the folder's group may delete what it
+// sent.
+std::string MemberOutFolder(const FtnAddress& member);
+
 // The files of one kind the mailer brought: names ending in ".ext" or, for a name binkd had
-// already, ".ext.N", in any case; dot files (binkd's partial files, our temporaries) left out.
-// Sorted by name.
+// already, ".ext.N", in any case; dot files (our temporaries) left out. binkd's partial files
+// (named like 0a1b2c3d.hr and .dt) have neither extension. Sorted by name.
 std::vector<std::string> Arrivals(const std::string& inbound, std::string_view extension);
 
 // A refused file, logged with the reason and moved to league/bad/ under a name of its own.
@@ -93,13 +107,14 @@ void RemoveArrival(const std::string& path);
 
 // ReplaceFile, its failure a LeagueFailure.
 void ReplaceLeagueFile(const std::string& path, std::string_view content);
-// Writes a file for the mailer into league/out/ whole, under its final name.
-std::string WriteOutFile(const std::string& name, std::string_view content);
+// Writes a file for the mailer into `folder` (league/out/ or a member's folder in it) whole,
+// under its final name; returns its absolute path.
+std::string WriteOutFile(const std::string& folder, const std::string& name,
+                         std::string_view content);
 
-// Attaches to `to` the newest of the files in league/out/ named for `board` (its ShortCode,
-// see FileNameFor) with the extension, the others dropped from its flow file and deleted.
-// Nothing when there is none; kBusy, leaving all for the next run, during a session with `to`.
-// Under the lock.
+// Attaches to `to` the newest of the files with the extension that wait in `folder` (all of
+// them are for `to`), the others dropped from its flow file and deleted. Nothing when there is
+// none; kBusy, leaving all for the next run, during a session with `to`. Under the lock.
 enum class OutboundState { kNothing, kAttached, kBusy };
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
-                              const FtnAddress& board, std::string_view extension);
+                              const std::string& folder, std::string_view extension);

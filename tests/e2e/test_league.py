@@ -6,9 +6,11 @@ then all three boards hold the same league top ten, in their bulletins and on th
 league screen. Then a forged packet and a replayed old one are refused at the hub, and a hub
 that is down for a round only delays."""
 
+import grp
 import hashlib
 import hmac
 import os
+import pwd
 import shutil
 import socket
 import subprocess
@@ -268,9 +270,13 @@ class LeagueOverBinkd(unittest.TestCase):
             shell(member.mapped(member.as_member(block), {}))
             member.write_binkd_cfg(member.mapped(member.as_member(marked_block("binkd", "member")),
                                                  {GUIDE_HUB_HOST: self.hub}))
+        # The folders shared with binkd's user, here the test's own user and group.
+        shared = assign(assign(steps("league-shared"), "BBS_USER", pwd.getpwuid(os.getuid())[0]),
+                        "MAILER_GROUP", grp.getgrgid(os.getgid())[0])
         for board in self.boards:
             self.assertEqual(os.stat(os.path.join(board.door, "league.cfg")).st_mode & 0o777,
                              0o600)
+            shell(board.mapped(shared, {}))
             board.start_binkd()
 
     def member_event(self, member):
@@ -315,6 +321,9 @@ class LeagueOverBinkd(unittest.TestCase):
 
         said = self.round()
         self.assertIn("took 2 packet(s), refused 0", said)
+        # The hub's folders for its members' tables are shared as league/out is.
+        for folder in (self.hub.out, os.path.join(self.hub.out, "21-1-101-0")):
+            self.assertEqual(os.stat(folder).st_mode & 0o2070, 0o2070, folder)
         self.assertNotIn(first_packet, self.m1.waiting(), "binkd sent the packet and deleted it")
         first = self.expected()
         self.assertEqual(len(first), 2)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/file_lock.h"
+#include "door/state/program_state.h"
 #include "door/visit/exit.h"
 #include "game/deck.h"
 #include "game/maintenance.h"
@@ -63,14 +64,39 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   EXPECT_FALSE(fs::exists(kLeagueLogFile));
 
   WriteConfig(0644);
+  double before = machine().Clock();
   JoinLeague();
   EXPECT_FALSE(InLeague());
-  EXPECT_THAT(LeagueLog(), HasSubstr("chmod o-rwx league.cfg; the door plays outside the league"));
+  const std::string why =
+      "league.cfg holds the league's keys and is open to every user of this machine; make it "
+      "private first: chmod o-rwx league.cfg; the door plays outside the league";
+  EXPECT_THAT(LeagueLog(), HasSubstr(why));
   EXPECT_THAT(LeagueLog(), Not(HasSubstr(league_test::kKey101)));
+  // The sysop's own log, and the console for two seconds.
+  EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("Hinjo: " + why + " ON "));
+  EXPECT_EQ(fake.machine.Console().Screen().Text(22, 1, 79), why.substr(0, 79));
+  EXPECT_NEAR(machine().Clock() - before, 1.98, 0.05);
+
+  // A mistyped item; no console beside the door: the logs only, and no wait.
+  fs::remove("HINJO.ERR");
+  WriteFile("league.cfg", MemberConfig() + "leaguekey=" + league_test::kKey102 + "\n");
+  ::chmod("league.cfg", 0600);
+  Program().linkWithoutConsole = "stdio";
+  before = machine().Clock();
+  JoinLeague();
+  Program().linkWithoutConsole.clear();
+  EXPECT_FALSE(InLeague());
+  EXPECT_THAT(ReadFile("HINJO.ERR"),
+              HasSubstr("Hinjo: league.cfg line 10: unknown item leaguekey; the door plays "
+                        "outside the league ON "));
+  EXPECT_THAT(ReadFile("HINJO.ERR"), Not(HasSubstr(league_test::kKey102)));
+  EXPECT_EQ(machine().Clock(), before);
 
   WriteConfig(0600);
+  fs::remove("HINJO.ERR");
   JoinLeague();
   ASSERT_TRUE(InLeague());
+  EXPECT_FALSE(fs::exists("HINJO.ERR"));
   EXPECT_EQ(Game().league->board, "Board 21:1/101");
   EXPECT_TRUE(Game().afterSave);
 }
@@ -171,6 +197,20 @@ TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
               HasSubstr("the scores wait for the next save: cannot make the outbound"));
   EXPECT_FALSE(fs::exists("HINJO.ERR"));
   EXPECT_EQ(ReadFile("player.dat"), "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
+}
+
+TEST_F(LeagueTest, TheScoresSentAreThoseOfPlayerDatOnceTheLeaguesFilesAreHeld) {
+  Join();
+  WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
+  ReadPlayerHeader();
+  // Another node saved after this one and before this one's scores went out: its file is sent.
+  WriteFile("player.dat",
+            "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Bo\",\"12-21-1995\",700,1\r\n");
+  SendLeagueScores(Game().table);
+  const std::vector<fs::directory_entry> out{fs::directory_iterator(kOutFolder), {}};
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(ReadScorePacket(ReadFile(out[0].path().string())).players,
+            (std::vector<PlayerScore>{{"Bo", 700, 1}, {"Ann", 500, 3}}));
 }
 
 class LeagueScreenTest : public LeagueTest {

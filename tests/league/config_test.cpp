@@ -84,6 +84,12 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
       {With(member, "memberkey", ""), "league.cfg: the item memberkey is missing"},
       {member + "board Again\n", "league.cfg line 10: the item board is given twice"},
       {member + "colour blue\n", "league.cfg line 10: unknown item colour"},
+      // A key glued to its keyword shows only the keyword's letters.
+      {member + "leaguekey=" + league_test::kKey102 + "\n",
+       "league.cfg line 10: unknown item leaguekey"},
+      {member + "memberkey:" + shortKey + "\n", "league.cfg line 10: unknown item memberkey"},
+      {member + "abcdefghijklmnopqrstuvwxyz\n",
+       "league.cfg line 10: unknown item abcdefghijklmnop"},
       {With(member, "memberkey", "memberkey " + shortKey),
        "league.cfg line 7: a key is 64 hexadecimal digits"},
       {With(member, "leaguekey", "leaguekey"), "league.cfg line 3: a key is 64 hexadecimal"},
@@ -101,6 +107,13 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
        "league.cfg: a hub lists its members on member lines"},
       {hub + "member 21:1/101 " + league_test::kKey102 + " Twice\n",
        "league.cfg: the member 21:1/101 is listed twice"},
+      // A key held twice would let one member send in another's name.
+      {hub + "member 21:1/103 " + league_test::kKey101 + " Copy\n",
+       "league.cfg: the member 21:1/103 has the key of the member 21:1/101"},
+      {hub + "member 21:1/103 " + league_test::kLeagueKey + " Open\n",
+       "league.cfg: the member 21:1/103 has the league key"},
+      {With(member, "memberkey", "memberkey " + league_test::kLeagueKey),
+       "league.cfg: the member key is the league key"},
       {hub + "member 21:1/103 " + shortKey + " Short\n", "league.cfg line 10: a key is 64"},
       {hub + "member 21:1/103 " + league_test::kKey102 + "\n",
        "league.cfg line 10: the board is empty"},
@@ -115,6 +128,10 @@ TEST(LeagueConfig, WhatIsWrongIsNamedWithoutTheKeys) {
     } catch (const LeagueFailure& failure) {
       const std::string said = failure.what();
       EXPECT_EQ(said.rfind(c.said, 0), 0U) << "said: " << said << "\nwanted: " << c.said;
+      // A word that is no item is shown whole as far as it is shown at all.
+      if (said.find("unknown item") != std::string::npos) {
+        EXPECT_EQ(said, c.said);
+      }
       EXPECT_EQ(said.find(shortKey.substr(0, 16)), std::string::npos) << said;
       EXPECT_EQ(said.find(league_test::kKey102.substr(0, 16)), std::string::npos) << said;
     }

@@ -52,7 +52,8 @@ class LeagueExchange : public ::testing::Test {
 
   static SendOutcome Send(const Board& board, std::vector<PlayerScore> players) {
     return AtBoard(board, [&] {
-      return SendScores(board.config, Scores(std::move(players)), MidMarch2024(), NoWait);
+      return SendScores(
+          board.config, [&] { return Scores(std::move(players)); }, MidMarch2024(), NoWait);
     });
   }
   HubOutcome Hub() {
@@ -132,7 +133,110 @@ TEST_F(LeagueExchange, ScoresGoToTheHubAndTheSameTableComesToEveryMember) {
   // Nothing new: no new table goes out.
   const HubOutcome again = Hub();
   EXPECT_EQ(again.sent, 0);
-  EXPECT_EQ(FilesIn(In(hub_, kOutFolder)), std::vector<std::string>{});
+  for (const char* member : {"21-1-101-0", "21-1-102-0"}) {
+    EXPECT_EQ(FilesIn(In(hub_, kOutFolder) + "/" + member), std::vector<std::string>{});
+  }
+}
+
+TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
+  const ScopedWorkDir work;
+  ASSERT_EQ(ShortCode("2:5020/2182"), ShortCode("2:5020/3110"));
+  const auto inZone2 = [](std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"21:1/100", "2:5020/100"},
+                                   {"21:1/101", "2:5020/2182"},
+                                   {"21:1/102", "2:5020/3110"}}) {
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+      }
+    }
+    return text;
+  };
+  const fs::path top = work.path;
+  const Board hub = league_test::MakeBoard(
+      top / "hub", inZone2(league_test::HubConfigText((top / "hub").string())));
+  const Board a = league_test::MakeBoard(
+      top / "a", inZone2(league_test::MemberConfigText((top / "a").string(), "21:1/101",
+                                                       league_test::kKey101)));
+  const Board b = league_test::MakeBoard(
+      top / "b", inZone2(league_test::MemberConfigText((top / "b").string(), "21:1/102",
+                                                       league_test::kKey102)));
+  const std::time_t now = MidMarch2024();
+  // A second apart, or the packets' names would be the same too.
+  std::time_t sent = now;
+  for (const Board* member : {&a, &b}) {
+    AtBoard(*member, [&] {
+      SendScores(
+          member->config,
+          [&] {
+            return Scores({{member->config.board, 5, 1}});
+          },
+          ++sent, NoWait);
+    });
+    Carry(*member, hub);
+  }
+  // league/out made group-writable for a mailer of another user: so are the members' folders.
+  const fs::path out = top / "hub" / kOutFolder;
+  fs::create_directories(out);
+  const fs::perms shared = fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid;
+  fs::permissions(out, shared);
+  // Two runs, the second after a busy session with b: each table still waits for its member.
+  const std::string bBusy = hub.root + "/outbound/139c0c26.bsy";
+  WriteTestFile(bBusy, "1\n");
+  EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 1);
+  fs::remove(bBusy);
+  EXPECT_EQ(AtBoard(hub, [&] { return RunHub(hub.config, now, NoWait); }).waiting, 0);
+  EXPECT_EQ(fs::status(out / "2-5020-2182-0").permissions(), shared);
+  for (const Board* member : {&a, &b}) {
+    EXPECT_EQ(Carry(hub, *member), 1) << member->root;
+    const TossOutcome toss =
+        AtBoard(*member, [&] { return TossTables(member->config, now, NoWait); });
+    EXPECT_EQ(toss.taken, 1) << member->root;
+    EXPECT_EQ(toss.refused, 0) << member->root;
+    const std::optional<LeagueTable> held = AtBoard(*member, [] { return ReadHeldTable(); });
+    ASSERT_TRUE(held) << member->root;
+    EXPECT_EQ(held->recipient, member->config.address);
+    EXPECT_EQ(held->entries.size(), 2U);
+  }
+}
+
+TEST_F(LeagueExchange, ATableThatCouldNotBeWrittenForEveryMemberIsWrittenAgainForAll) {
+  Send(m1_, {{"Ann", 100, 1}});
+  Send(m2_, {{"Cy", 90, 1}});
+  Round();
+  const std::string before = ReadTestFile(In(hub_, kLeagueTableFile));
+  Send(m1_, {{"Ann", 200, 2}});
+  Carry(m1_, hub_);
+  // The second member's folder cannot be made: the run fails after the first member's table.
+  const std::string blocked = In(hub_, kOutFolder) + "/21-1-102-0";
+  fs::remove_all(blocked);
+  WriteTestFile(blocked, "");
+  EXPECT_THROW(Hub(), LeagueFailure);
+  EXPECT_EQ(ReadTestFile(In(hub_, kLeagueTableFile)), before) << "league.dat comes last";
+  fs::remove(blocked);
+  EXPECT_EQ(Hub().sent, 2);
+  Carry(hub_, m1_);
+  Carry(hub_, m2_);
+  EXPECT_EQ(Toss(m1_).taken, 1);
+  EXPECT_EQ(Toss(m2_).taken, 1);
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    EXPECT_EQ(Held(*board)->entries[0].score, 200) << board->root;
+  }
+}
+
+TEST_F(LeagueExchange, AMemberNewlyListedGetsTheTableThoughTheStandingIsTheSame) {
+  const LeagueMember second = hub_.config.members[1];
+  hub_.config.members.pop_back();
+  Send(m1_, {{"Ann", 100, 1}});
+  Round();
+  EXPECT_FALSE(Held(m2_));
+  hub_.config.members.push_back(second);
+  const HubOutcome outcome = Hub();
+  EXPECT_EQ(outcome.sent, 1) << "to the new member only";
+  EXPECT_EQ(Carry(hub_, m1_), 0);
+  EXPECT_EQ(Carry(hub_, m2_), 1);
+  EXPECT_EQ(Toss(m2_).taken, 1);
+  EXPECT_EQ(Held(m2_)->entries, Held(m1_)->entries);
+  EXPECT_EQ(Hub().sent, 0) << "once";
 }
 
 TEST_F(LeagueExchange, ANewerPacketReplacesAnUnsentOneOnTheSameLine) {
@@ -185,7 +289,14 @@ TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
   Board playing = league_test::MakeBoard(
       work_.path / "playing", league_test::HubConfigText((work_.path / "playing").string()) +
                                   "member 21:1/100 " + league_test::KeyHex(0x60) + " The Hub\n");
-  AtBoard(playing, [&] { SendScores(playing.config, Scores({{"Hal", 70, 1}}), now_, NoWait); });
+  AtBoard(playing, [&] {
+    SendScores(
+        playing.config,
+        [] {
+          return Scores({{"Hal", 70, 1}});
+        },
+        now_, NoWait);
+  });
   EXPECT_EQ(FilesIn(playing.config.inbound).size(), 1U);
   const HubOutcome outcome = AtBoard(playing, [&] { return RunHub(playing.config, now_, NoWait); });
   EXPECT_EQ(outcome.taken, 1);
@@ -333,7 +444,12 @@ TEST_F(LeagueExchange, ANewMonthsPacketStartsTheNewMonthsTable) {
   Send(m2_, {{"Cy", 90, 5}});
   Round();
   AtBoard(m1_, [&] {
-    return SendScores(m1_.config, Scores({{"Ann", 10, 1}}, {2024, 4}), now_, NoWait);
+    return SendScores(
+        m1_.config,
+        [] {
+          return Scores({{"Ann", 10, 1}}, {2024, 4});
+        },
+        now_, NoWait);
   });
   Round();
   for (const Board* board : {&hub_, &m1_, &m2_}) {
