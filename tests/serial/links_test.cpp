@@ -85,12 +85,14 @@ std::string KitDrain() {
   return got;
 }
 
-// A SIGPIPE with its default action for the lifetime of the object: a write that raised it
-// would end the test program.
-class DefaultSigpipe {
+// SIGPIPE's action for the lifetime of the object, by default the default one: a write that
+// raised it would end the test program.
+class SigpipeAction {
  public:
-  DefaultSigpipe() { old_ = ::signal(SIGPIPE, SIG_DFL); }
-  ~DefaultSigpipe() { ::signal(SIGPIPE, old_); }
+  explicit SigpipeAction(sighandler_t action = SIG_DFL) { old_ = ::signal(SIGPIPE, action); }
+  ~SigpipeAction() { ::signal(SIGPIPE, old_); }
+  SigpipeAction(const SigpipeAction&) = delete;
+  SigpipeAction& operator=(const SigpipeAction&) = delete;
 
  private:
   sighandler_t old_;
@@ -359,7 +361,7 @@ TEST_F(LinkTest, BytesSentBeforeTheHangupAreStillRead) {
 }
 
 TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
-  DefaultSigpipe sigpipe;
+  SigpipeAction sigpipe;
   struct Case {
     const char* name;
     bool close;  // else the peer only stops reading
@@ -384,7 +386,7 @@ TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
 // The board's end of a TCP connection goes away in one of two ways: an orderly close (end of
 // file) or a reset. Either is a lost carrier, for a check and for a write alike.
 TEST_F(LinkTest, TcpPeerCloseOrResetIsALostCarrier) {
-  DefaultSigpipe sigpipe;
+  SigpipeAction sigpipe;
   for (const bool reset : {false, true}) {
     for (const bool byWrite : {false, true}) {
       SCOPED_TRACE(std::string(reset ? "reset" : "closed") + (byWrite ? ", then a write" : ""));
@@ -566,15 +568,21 @@ TEST_F(StdioTest, PipesCarryBytesAndEndAtEndOfInput) {
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
+// With SIGPIPE's default action the write is guarded; ignored, as the door ignores it, it is
+// written plainly. The action is the one the link found when it opened.
 TEST_F(StdioTest, AGoneReaderRaisesTheEventWithoutSigpipe) {
-  DefaultSigpipe sigpipe;
-  auto [in, out] = Pipes();
-  OpenStdio(in.read, out.write);
-  Forget(out.read);
-  SerialWriteString("to nobody");
-  DoorWaits();
-  EXPECT_TRUE(CallerGone());
-  EXPECT_EQ(SerialCarrierLost(), 1);
+  for (const auto& [name, action] :
+       {std::pair{"default", SIG_DFL}, std::pair{"ignored", SIG_IGN}}) {
+    SCOPED_TRACE(name);
+    SigpipeAction sigpipe(action);
+    auto [in, out] = Pipes();
+    OpenStdio(in.read, out.write);
+    Forget(out.read);
+    SerialWriteString("to nobody");
+    DoorWaits();
+    EXPECT_TRUE(CallerGone());
+    EXPECT_EQ(SerialCarrierLost(), 1);
+  }
 }
 
 TEST(ScopedFakeLinkTest, PutsTheDefaultOpenerBackWhenItEnds) {
