@@ -206,6 +206,23 @@ TEST_F(KitTest, WritesAreHeldUntilTheDoorWaits) {
   }
 }
 
+// Once 32 KiB or more are held they go out at once, without a wait, in one write; what follows
+// is held again.
+TEST_F(KitTest, AFullHoldIsSentWithoutAWait) {
+  Open();
+  SerialWriteString(std::string(20000, 'a'));
+  EXPECT_TRUE(link.state->writes.empty());
+  SerialWriteString(std::string(12767, 'b'));
+  EXPECT_TRUE(link.state->writes.empty());  // one byte short
+  SerialWriteString("c");
+  ASSERT_EQ(link.state->writes.size(), 1U);
+  EXPECT_EQ(link.state->writes[0], std::string(20000, 'a') + std::string(12767, 'b') + "c");
+  SerialWriteString("after");
+  EXPECT_EQ(link.state->writes.size(), 1U);
+  machine.Sleep(10);
+  EXPECT_EQ(link.state->writes.back(), "after");
+}
+
 // A write, a waiting-check or a send that finds the carrier gone tells the machine; nothing more
 // goes out after, though the link would take it, until a link is opened again.
 TEST_F(KitTest, ACarrierFoundGoneIsTheMachinesWordAndStopsTheOutput) {

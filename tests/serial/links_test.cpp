@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/work_dir.h"
@@ -744,6 +745,52 @@ TEST(RealLinkTest, ACallerWhoGoesEndsEveryWaitThere) {
             ::testing::ExitedWithCode(0), "");
       }
     }
+  }
+}
+
+// A caller who reads slowly, a little at a time with pauses, on every kind of real link: the
+// door's writes wait for room, and every byte arrives, in order.
+TEST(RealLinkTest, ASlowReaderGetsEveryByteInOrder) {
+  constexpr size_t kTotal = 1 << 20;
+  constexpr size_t kPiece = 64 << 10;
+  const auto byteAt = [](size_t i) { return static_cast<char>(i % 251); };  // no telnet 255
+  for (const Kind kind : {Kind::kPty, Kind::kSocketPair, Kind::kTcpTelnet, Kind::kStdioPipes}) {
+    SCOPED_TRACE(KindName(kind));
+    EXPECT_EXIT(
+        {
+          RealDoor door(kind);
+          const int from = door.callerOut >= 0 ? door.callerOut : door.callerIn;
+          bool inOrder = true;
+          std::thread caller([&] {
+            size_t got = 0;
+            int commandLeft = 0;  // the telnet link's own negotiation comes first, IAC x y
+            while (got < kTotal && inOrder) {
+              pollfd p{from, POLLIN, 0};
+              std::array<char, 4096> chunk;
+              const ssize_t n = ::poll(&p, 1, 5000) == 1 ? ::read(from, chunk.data(), 4096) : -1;
+              if (n <= 0) inOrder = false;
+              for (ssize_t i = 0; i < n; ++i) {
+                if (commandLeft > 0) {
+                  --commandLeft;
+                } else if (got == 0 && chunk[i] == '\xff') {
+                  commandLeft = 2;
+                } else {
+                  inOrder = inOrder && chunk[i] == byteAt(got++);
+                }
+              }
+              ::usleep(1000);
+            }
+          });
+          std::string piece(kPiece, '\0');
+          for (size_t at = 0; at < kTotal; at += kPiece) {
+            for (size_t i = 0; i < kPiece; ++i) piece[i] = byteAt(at + i);
+            SerialWriteString(piece);
+          }
+          door.machine->SendHeldOutput();
+          caller.join();
+          std::_Exit(inOrder && !door.machine->CallerGone() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 
