@@ -1,5 +1,6 @@
 // The caller's wire, measured on the real programs: a key's round trip in a hand over a
-// pseudo-terminal, a socket pair and a loopback TCP telnet link, against a raw echo on the same
+// pseudo-terminal, a socket pair, a loopback TCP telnet link and a pair of pipes on standard I/O
+// (the way a board that converts runs a door), against a raw echo on the same
 // kind of link, with keys 60 ms apart and back to back (median, p99, and the system calls per
 // key that strace counts), and the start-up to the intro on a terminal that answers the door's
 // question and on one that stays silent.
@@ -7,7 +8,8 @@
 //   build/wire_bench [--bin DIR] [--keys N] [--rounds N] [--starts N] [--links LIST]
 //
 // DIR holds tandral, tandinit and the pictures (default: the folder of this program), so the
-// same bench measures another build too; LIST names the links, of pty,socketpair,tcp (all).
+// same bench measures another build too; LIST names the links, of pty,socketpair,tcp,pipes
+// (all).
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -52,7 +54,7 @@ struct Options {
   int keys = 200;
   int rounds = 2;
   int starts = 3;
-  std::string links = "pty,socketpair,tcp";
+  std::string links = "pty,socketpair,tcp,pipes";
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -142,8 +144,10 @@ class DoorDirectory {
   fs::path path_;
 };
 
-enum class LinkKind { kPty, kSocketPair, kTcpTelnet };
-constexpr std::array<const char*, 3> kLinkWords = {"pty", "socketpair", "tcp"};  // --links
+enum class LinkKind { kPty, kSocketPair, kTcpTelnet, kStdioPipes };
+constexpr std::array<const char*, 4> kLinkWords = {"pty", "socketpair", "tcp", "pipes"};  // --links
+constexpr std::array kLinkKinds = {LinkKind::kPty, LinkKind::kSocketPair, LinkKind::kTcpTelnet,
+                                   LinkKind::kStdioPipes};
 
 const char* LinkName(LinkKind kind) {
   switch (kind) {
@@ -153,16 +157,30 @@ const char* LinkName(LinkKind kind) {
       return "socketpair (fd:3)";
     case LinkKind::kTcpTelnet:
       return "TCP telnet (telnet:3)";
+    case LinkKind::kStdioPipes:
+      return "pipes (stdio)";
   }
   return "";
 }
 
-// Both ends of a fresh link: the caller's, and the one the door (or the echo) gets.
+// Both ends of a fresh link: the caller's, and the one the door (or the echo) gets; over pipes
+// each end reads from one descriptor and writes to another.
 struct Link {
   int caller = -1;
   int door = -1;
+  int callerReads = -1;
+  int doorWrites = -1;
+  [[nodiscard]] int CallerIn() const { return callerReads >= 0 ? callerReads : caller; }
+  [[nodiscard]] int DoorOut() const { return doorWrites >= 0 ? doorWrites : door; }
+  void CloseDoorEnd() {
+    for (int* fd : {&door, &doorWrites}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+  }
   void Close() {
-    for (int* fd : {&caller, &door}) {
+    CloseDoorEnd();
+    for (int* fd : {&caller, &callerReads}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
     }
@@ -182,7 +200,16 @@ Link OpenLink(LinkKind kind) {
   if (kind == LinkKind::kSocketPair) {
     std::array<int, 2> ends{};
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) Fail("socketpair");
-    return {ends[0], ends[1]};
+    link.caller = ends[0];
+    link.door = ends[1];
+    return link;
+  }
+  if (kind == LinkKind::kStdioPipes) {
+    std::array<int, 2> keys{};
+    std::array<int, 2> screen{};
+    if (pipe(keys.data()) != 0 || pipe(screen.data()) != 0) Fail("pipe");
+    link = {keys[1], keys[0], screen[0], screen[1]};
+    return link;
   }
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -205,7 +232,8 @@ Link OpenLink(LinkKind kind) {
 // one that answers.
 class Caller {
  public:
-  Caller(int fd, bool answers) : fd_(fd), answers_(answers) {}
+  Caller(const Link& link, bool answers)
+      : fd_(link.caller), in_(link.CallerIn()), answers_(answers) {}
 
   void Send(std::string_view bytes) const {
     if (write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
@@ -214,10 +242,10 @@ class Caller {
   }
   // Reads what arrives within `ms`; false when the link closed.
   bool Pump(int ms) {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{in_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return true;
     std::array<char, 65536> chunk{};
-    const ssize_t n = read(fd_, chunk.data(), chunk.size());
+    const ssize_t n = read(in_, chunk.data(), chunk.size());
     if (n <= 0) return false;
     received.append(chunk.data(), static_cast<size_t>(n));
     if (answers_) Answer();
@@ -272,6 +300,7 @@ class Caller {
     }
   }
   int fd_;
+  int in_;
   bool answers_;
   size_t answered_ = 0;
 };
@@ -285,21 +314,21 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   // `charset` is HINJO_CHARSET's value; empty: unset.
-  void StartDoor(const fs::path& bin, const fs::path& dir, LinkKind kind, int doorEnd,
+  void StartDoor(const fs::path& bin, const fs::path& dir, LinkKind kind, const Link& link,
                  const std::string& charset = "") {
     pid_ = fork();
     if (pid_ != 0) return;
     setsid();
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_RDWR);
-    if (kind == LinkKind::kPty) {
-      dup2(doorEnd, 0);
-      dup2(doorEnd, 1);
+    if (kind == LinkKind::kPty || kind == LinkKind::kStdioPipes) {
+      dup2(link.door, 0);
+      dup2(link.DoorOut(), 1);
       setenv("HINJO_PORT", "stdio", 1);
     } else {
       dup2(null, 0);
       dup2(null, 1);
-      dup2(doorEnd, kInheritedFd);
+      dup2(link.door, kInheritedFd);
       setenv("HINJO_PORT", kind == LinkKind::kTcpTelnet ? "telnet:3" : "fd:3", 1);
     }
     dup2(null, 2);
@@ -316,16 +345,16 @@ class Process {
   }
 
   // Answers every byte with itself: poll, read, write.
-  void StartEcho(int doorEnd) {
+  void StartEcho(const Link& link) {
     pid_ = fork();
     if (pid_ != 0) return;
     std::array<char, 4096> bytes{};
     for (;;) {
-      pollfd p{doorEnd, POLLIN, 0};
+      pollfd p{link.door, POLLIN, 0};
       if (poll(&p, 1, -1) < 0) continue;
-      const ssize_t n = read(doorEnd, bytes.data(), bytes.size());
+      const ssize_t n = read(link.door, bytes.data(), bytes.size());
       if (n <= 0) _exit(0);
-      if (write(doorEnd, bytes.data(), static_cast<size_t>(n)) != n) _exit(0);
+      if (write(link.DoorOut(), bytes.data(), static_cast<size_t>(n)) != n) _exit(0);
     }
   }
 
@@ -499,16 +528,15 @@ void MeasureLink(const Options& options, LinkKind kind, LinkFigures& figures) {
   for (int round = 0; round < options.rounds; ++round) {
     Link echoLink = OpenLink(kind);
     Process echo;
-    echo.StartEcho(echoLink.door);
-    Caller echoCaller(echoLink.caller, false);
+    echo.StartEcho(echoLink);
+    Caller echoCaller(echoLink, false);
 
     DoorDirectory dir(options.bin);
     Link link = OpenLink(kind);
     Process door;
-    door.StartDoor(options.bin, dir.Path(), kind, link.door);
-    close(link.door);
-    link.door = -1;
-    Caller caller(link.caller, true);
+    door.StartDoor(options.bin, dir.Path(), kind, link);
+    link.CloseDoorEnd();
+    Caller caller(link, true);
     EnterHand(caller);
     std::array<std::string, 2> replies;
     for (int k = 0; k < 2; ++k) {
@@ -543,8 +571,8 @@ StartUp StartToIntro(const Options& options, bool answers, const std::string& ch
   Link link = OpenLink(LinkKind::kPty);
   Process door;
   const Clock::time_point start = Clock::now();
-  door.StartDoor(options.bin, dir.Path(), LinkKind::kPty, link.door, charset);
-  Caller caller(link.caller, answers);
+  door.StartDoor(options.bin, dir.Path(), LinkKind::kPty, link, charset);
+  Caller caller(link, answers);
   caller.WaitFor("- Any Key -");
   StartUp took{MicrosSince(start) / 1000, 0};
   if (caller.lastAnswer) took.fromAnswer = MicrosSince(*caller.lastAnswer) / 1000;
@@ -586,7 +614,7 @@ int main(int argc, char** argv) {
               options.bin.c_str(), options.keys, options.rounds);
   std::printf("%-22s %-8s %21s %21s %15s\n", "link", "spacing", "door median / p99 us",
               "echo median / p99 us", "ratio med / p99");
-  for (const LinkKind kind : {LinkKind::kPty, LinkKind::kSocketPair, LinkKind::kTcpTelnet}) {
+  for (const LinkKind kind : kLinkKinds) {
     if (options.links.find(kLinkWords[static_cast<size_t>(kind)]) == std::string::npos) continue;
     LinkFigures figures;
     MeasureLink(options, kind, figures);

@@ -16,6 +16,7 @@
 #include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
+#include "serial/serial.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   }
   Program().pictureDirectories = PictureDirectories();
   const int code = RunDoorProgram([&] { StartGame(arguments); });
+  // An end that did not pass through the exit still sends what the caller's link holds.
+  SerialClose();
   InstallMachine(nullptr);
   return code;
 }

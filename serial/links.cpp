@@ -70,6 +70,13 @@ void MakeRaw(termios& t) {
   t.c_cc[VTIME] = 0;
 }
 
+// Whether a write that raises SIGPIPE merely fails: the real machine ignores the signal for its
+// whole life, and then a write needs no guard.
+bool SigpipeIgnored() {
+  struct sigaction action {};
+  return ::sigaction(SIGPIPE, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 // A write to a pipe whose reader is gone must fail with EPIPE, not end the program, even when
 // SIGPIPE has its default action: the signal is blocked around the write and a SIGPIPE it
 // caused is taken back before unblocking.
@@ -179,7 +186,7 @@ class DescriptorLink final : public SerialLink {
   LinkSetup setup_;
   bool socketIn_;
   bool socketOut_;
-  bool terminalOut_;
+  bool plainWrites_;  // a write raises no SIGPIPE that would end the program
   bool watchDcd_;
   bool gone_ = false;
   std::string pending_;
@@ -199,7 +206,7 @@ DescriptorLink::DescriptorLink(const LinkSetup& setup)
     : setup_(setup),
       socketIn_(IsSocket(setup.in)),
       socketOut_(IsSocket(setup.out)),
-      terminalOut_(::isatty(setup.out) == 1),
+      plainWrites_(::isatty(setup.out) == 1 || SigpipeIgnored()),
       watchDcd_(false) {
   termios t{};
   if (::isatty(setup_.in) == 1 && ::tcgetattr(setup_.in, &t) == 0) {
@@ -226,7 +233,7 @@ ssize_t DescriptorLink::ReadSome(char* data, size_t size) {
 
 ssize_t DescriptorLink::SendSome(const char* data, size_t size) {
   if (socketOut_) return ::send(setup_.out, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-  if (terminalOut_) return ::write(setup_.out, data, size);
+  if (plainWrites_) return ::write(setup_.out, data, size);
   return WriteWithoutSigpipe(setup_.out, data, size);
 }
 

@@ -153,7 +153,8 @@ void SerialSetLinkOpener(SerialLinkOpener opener) {
 void SerialSetCharset(LinkCharset charset) {
   Kit& kit = TheKit();
   kit.charset = charset;
-  kit.terminal = Utf8Terminal(charset.lowCodes != LowCodes::kBytes);
+  // The low codes that stand-ins leave (the cancel before one) are controls, not glyphs.
+  kit.terminal = Utf8Terminal(charset.lowCodes == LowCodes::kGlyphs);
   kit.standIns = StandIns{};
   kit.typed = -1;
 }

@@ -17,6 +17,11 @@ std::string StandIns::Outgoing(std::string_view cp437) {
   out.reserve(cp437.size());
   for (const char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
+    // A form feed inside a sequence leaves it going, on a terminal and in the UTF-8 converter.
+    if (c == '\f') {
+      out += c;
+      continue;
+    }
     const EscapeScanner::Step step = scanner_.Read(byte);
     if (step.read != EscapeRead::kText || !IsLowGlyph(byte)) {
       out += c;

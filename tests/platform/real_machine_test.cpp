@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -99,6 +100,26 @@ TEST_F(OnAPseudoTerminal, KeysAreDecodedAndTheConsoleReachesTheTerminal) {
   machine->SendHeldOutput();  // as the door's next wait does
   // The pty's output side is raw too: the line end arrives as sent.
   EXPECT_NE(Received("♥\r\n").find("\x1b[2;3H♥\r\n"), std::string::npos);
+}
+
+// The console holds what it is given until the door waits, but no more than 64 KiB: then it
+// sends it all, in order, without a wait.
+TEST_F(OnAPseudoTerminal, TheConsoleSendsWhatItHoldsAt64KiB) {
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+  Received("\x1b[1;23r");
+  const std::string line = std::string(78, 'a') + "\r\n";
+  std::string first;
+  while (first.size() < 60 * 1024) first += line;
+  machine->Console().Write(first);
+  pollfd fd{master_, POLLIN, 0};
+  EXPECT_EQ(poll(&fd, 1, 100), 0);  // held
+  std::string rest;
+  while (first.size() + rest.size() < 64 * 1024) rest += "b";
+  std::string got;
+  std::thread terminal([&] { got = Received(first + rest); });
+  machine->Console().Write(rest);
+  terminal.join();
+  EXPECT_EQ(got, first + rest);
 }
 
 TEST_F(OnAPseudoTerminal, FatalSignalRestoresTheTerminal) {

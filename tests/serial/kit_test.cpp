@@ -144,19 +144,20 @@ TEST_F(KitTest, AUtf8CallerGetsGlyphsAndTypesCp437) {
 }
 
 // Each path the terminal detection can find, on a piece of a card row: a red heart, a block,
-// the pile arrow, a line end, and a heart as the last byte of a stray Esc.
+// the pile arrow, a line end, a heart as the last byte of a stray Esc, and a heart that breaks
+// a sequence half sent (its stand-in goes after a cancel, which stays a control).
 TEST_F(KitTest, EachPathGetsTheBytesItCarriesToTheScreen) {
   struct Case {
     LinkCharset charset;
     std::string sent;
   };
-  const std::string row = "\x1b[1;31;40m\x03\xdb\x19\r\n\x1b\x03";
+  const std::string row = "\x1b[1;31;40m\x03\xdb\x19\r\n\x1b\x03\x1b[1\x03";
   const Case cases[] = {
       {{false, LowCodes::kGlyphs}, row},
-      {{false, LowCodes::kStandIns}, "\x1b[1;31;40mH\xdbv\r\n\x1b\x03"},
-      {{true, LowCodes::kGlyphs}, "\x1b[1;31;40m♥█↓\r\n\x1b\x03"},
-      {{true, LowCodes::kBytes}, "\x1b[1;31;40m\x03█\x19\r\n\x1b\x03"},
-      {{true, LowCodes::kStandIns}, "\x1b[1;31;40mH█v\r\n\x1b\x03"},
+      {{false, LowCodes::kStandIns}, "\x1b[1;31;40mH\xdbv\r\n\x1b\x03\x1b[1\x18H"},
+      {{true, LowCodes::kGlyphs}, "\x1b[1;31;40m♥█↓\r\n\x1b\x03\x1b[1♥"},
+      {{true, LowCodes::kBytes}, "\x1b[1;31;40m\x03█\x19\r\n\x1b\x03\x1b[1\x03"},
+      {{true, LowCodes::kStandIns}, "\x1b[1;31;40mH█v\r\n\x1b\x03\x1b[1\x18H"},
   };
   Open();
   for (const Case& k : cases) {
@@ -203,6 +204,23 @@ TEST_F(KitTest, WritesAreHeldUntilTheDoorWaits) {
     machine.WaitForInput(0, SerialPollDescriptor());
     EXPECT_EQ(link.state->writes.size(), 1U);  // nothing held, nothing sent
   }
+}
+
+// Once 32 KiB or more are held they go out at once, without a wait, in one write; what follows
+// is held again.
+TEST_F(KitTest, AFullHoldIsSentWithoutAWait) {
+  Open();
+  SerialWriteString(std::string(20000, 'a'));
+  EXPECT_TRUE(link.state->writes.empty());
+  SerialWriteString(std::string(12767, 'b'));
+  EXPECT_TRUE(link.state->writes.empty());  // one byte short
+  SerialWriteString("c");
+  ASSERT_EQ(link.state->writes.size(), 1U);
+  EXPECT_EQ(link.state->writes[0], std::string(20000, 'a') + std::string(12767, 'b') + "c");
+  SerialWriteString("after");
+  EXPECT_EQ(link.state->writes.size(), 1U);
+  machine.Sleep(10);
+  EXPECT_EQ(link.state->writes.back(), "after");
 }
 
 // A write, a waiting-check or a send that finds the carrier gone tells the machine; nothing more

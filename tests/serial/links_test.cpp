@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/work_dir.h"
@@ -85,12 +86,14 @@ std::string KitDrain() {
   return got;
 }
 
-// A SIGPIPE with its default action for the lifetime of the object: a write that raised it
-// would end the test program.
-class DefaultSigpipe {
+// SIGPIPE's action for the lifetime of the object, by default the default one: a write that
+// raised it would end the test program.
+class SigpipeAction {
  public:
-  DefaultSigpipe() { old_ = ::signal(SIGPIPE, SIG_DFL); }
-  ~DefaultSigpipe() { ::signal(SIGPIPE, old_); }
+  explicit SigpipeAction(sighandler_t action = SIG_DFL) { old_ = ::signal(SIGPIPE, action); }
+  ~SigpipeAction() { ::signal(SIGPIPE, old_); }
+  SigpipeAction(const SigpipeAction&) = delete;
+  SigpipeAction& operator=(const SigpipeAction&) = delete;
 
  private:
   sighandler_t old_;
@@ -359,7 +362,7 @@ TEST_F(LinkTest, BytesSentBeforeTheHangupAreStillRead) {
 }
 
 TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
-  DefaultSigpipe sigpipe;
+  SigpipeAction sigpipe;
   struct Case {
     const char* name;
     bool close;  // else the peer only stops reading
@@ -384,7 +387,7 @@ TEST_F(LinkTest, WritingToAGoneSocketPeerRaisesTheEventWithoutSigpipe) {
 // The board's end of a TCP connection goes away in one of two ways: an orderly close (end of
 // file) or a reset. Either is a lost carrier, for a check and for a write alike.
 TEST_F(LinkTest, TcpPeerCloseOrResetIsALostCarrier) {
-  DefaultSigpipe sigpipe;
+  SigpipeAction sigpipe;
   for (const bool reset : {false, true}) {
     for (const bool byWrite : {false, true}) {
       SCOPED_TRACE(std::string(reset ? "reset" : "closed") + (byWrite ? ", then a write" : ""));
@@ -566,15 +569,21 @@ TEST_F(StdioTest, PipesCarryBytesAndEndAtEndOfInput) {
   EXPECT_EQ(SerialCarrierLost(), 1);
 }
 
+// With SIGPIPE's default action the write is guarded; ignored, as the door ignores it, it is
+// written plainly. The action is the one the link found when it opened.
 TEST_F(StdioTest, AGoneReaderRaisesTheEventWithoutSigpipe) {
-  DefaultSigpipe sigpipe;
-  auto [in, out] = Pipes();
-  OpenStdio(in.read, out.write);
-  Forget(out.read);
-  SerialWriteString("to nobody");
-  DoorWaits();
-  EXPECT_TRUE(CallerGone());
-  EXPECT_EQ(SerialCarrierLost(), 1);
+  for (const auto& [name, action] :
+       {std::pair{"default", SIG_DFL}, std::pair{"ignored", SIG_IGN}}) {
+    SCOPED_TRACE(name);
+    SigpipeAction sigpipe(action);
+    auto [in, out] = Pipes();
+    OpenStdio(in.read, out.write);
+    Forget(out.read);
+    SerialWriteString("to nobody");
+    DoorWaits();
+    EXPECT_TRUE(CallerGone());
+    EXPECT_EQ(SerialCarrierLost(), 1);
+  }
 }
 
 TEST(ScopedFakeLinkTest, PutsTheDefaultOpenerBackWhenItEnds) {
@@ -736,6 +745,52 @@ TEST(RealLinkTest, ACallerWhoGoesEndsEveryWaitThere) {
             ::testing::ExitedWithCode(0), "");
       }
     }
+  }
+}
+
+// A caller who reads slowly, a little at a time with pauses, on every kind of real link: the
+// door's writes wait for room, and every byte arrives, in order.
+TEST(RealLinkTest, ASlowReaderGetsEveryByteInOrder) {
+  constexpr size_t kTotal = 1 << 20;
+  constexpr size_t kPiece = 64 << 10;
+  const auto byteAt = [](size_t i) { return static_cast<char>(i % 251); };  // no telnet 255
+  for (const Kind kind : {Kind::kPty, Kind::kSocketPair, Kind::kTcpTelnet, Kind::kStdioPipes}) {
+    SCOPED_TRACE(KindName(kind));
+    EXPECT_EXIT(
+        {
+          RealDoor door(kind);
+          const int from = door.callerOut >= 0 ? door.callerOut : door.callerIn;
+          bool inOrder = true;
+          std::thread caller([&] {
+            size_t got = 0;
+            int commandLeft = 0;  // the telnet link's own negotiation comes first, IAC x y
+            while (got < kTotal && inOrder) {
+              pollfd p{from, POLLIN, 0};
+              std::array<char, 4096> chunk;
+              const ssize_t n = ::poll(&p, 1, 5000) == 1 ? ::read(from, chunk.data(), 4096) : -1;
+              if (n <= 0) inOrder = false;
+              for (ssize_t i = 0; i < n; ++i) {
+                if (commandLeft > 0) {
+                  --commandLeft;
+                } else if (got == 0 && chunk[i] == '\xff') {
+                  commandLeft = 2;
+                } else {
+                  inOrder = inOrder && chunk[i] == byteAt(got++);
+                }
+              }
+              ::usleep(1000);
+            }
+          });
+          std::string piece(kPiece, '\0');
+          for (size_t at = 0; at < kTotal; at += kPiece) {
+            for (size_t i = 0; i < kPiece; ++i) piece[i] = byteAt(at + i);
+            SerialWriteString(piece);
+          }
+          door.machine->SendHeldOutput();
+          caller.join();
+          std::_Exit(inOrder && !door.machine->CallerGone() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -24,6 +24,9 @@ TEST(StandIns, LowCodesOutsideSequencesBecomePlainCharacters) {
       {"\x1b\x03", "\x1b\x03"},  // the byte that ends a sequence is no glyph
       // One that breaks a sequence is, after a cancel, or the letter would end the sequence.
       {"\x1b[1\x03", "\x1b[1\x18H"},
+      // A form feed inside a sequence clears the screen and leaves the sequence going, as the
+      // UTF-8 converter reads it.
+      {"\x1b[1\f\x03", "\x1b[1\f\x18H"},
   };
   for (const Case& k : cases) {
     StandIns standIns;
