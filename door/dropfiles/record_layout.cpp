@@ -14,6 +14,12 @@ bool Writes(const RecordField& field, RecordVisit visit) {
   return field.write != nullptr && On(field.writtenOn, visit);
 }
 
+// Only a value taken from this image can be unchanged from it: a field this visit fills from
+// elsewhere (USERS.SYS) is written as the door has it, a blank too.
+bool KeepsBytesRead(const RecordField& field, RecordVisit visit) {
+  return field.keep == Keep::kAsRead && field.read != nullptr && On(field.readOn, visit);
+}
+
 bool SameBytes(const std::string& a, const std::string& b, Field at) {
   return GetText(a, at) == GetText(b, at);
 }
@@ -33,7 +39,7 @@ std::string RecordAsWritten(std::span<const RecordField> fields, const std::stri
   const CallerRecord& c = Caller();
   std::string written = image;
   for (const RecordField& field : fields) {
-    if (field.keep == Keep::kAsRead && Writes(field, visit)) field.write(c, written, field.at, 0);
+    if (KeepsBytesRead(field, visit) && Writes(field, visit)) field.write(c, written, field.at, 0);
   }
   return written;
 }
@@ -47,7 +53,7 @@ std::string RecordWithFields(std::span<const RecordField> fields, const std::str
     field.write(c, written, field.at, location);
     const bool unchanged =
         asWritten.size() == image.size() && SameBytes(written, asWritten, field.at);
-    if (field.keep == Keep::kAsRead && unchanged)
+    if (KeepsBytesRead(field, visit) && unchanged)
       PutText(written, field.at, GetText(image, field.at));
   }
   return written;

@@ -341,6 +341,36 @@ TEST_F(PcboardWriteBackTest, UsersSysVisit) {
   EXPECT_EQ(ReadFile(Path("USERS")), Fixture("USERS"));
 }
 
+// On a USERS.SYS visit the user record's texts come from USERS.SYS, a blank as well as any
+// other value: none is judged against the record's old text and lost to it.
+TEST_F(PcboardWriteBackTest, UsersSysTextsReachTheUserRecordBlanksToo) {
+  struct Case {
+    Field usersSys;
+    Field user;
+  };
+  const Case cases[] = {
+      {userssys::kCity, pcbuser::kCity},
+      {userssys::kDataPhone, pcbuser::kDataPhone},
+      {userssys::kHomePhone, pcbuser::kHomePhone},
+      {userssys::kComment, pcbuser::kComment},
+  };
+  for (const Case& test : cases) {
+    for (const std::string text : {"", "NEW"}) {
+      SCOPED_TRACE(std::to_string(test.user.offset) + " [" + text + "]");
+      Caller() = CallerRecord{};
+      Visit("USERS.SYS");
+      std::string users = ReadFile(Path("USERS.SYS"));
+      PutText(users, test.usersSys, text);
+      WriteFile(Path("USERS.SYS"), users);
+      ReadUsersSys();
+      SpendTime();
+      WriteUsersSys();
+      const std::string record = ReadFile(Path("USERS")).substr(400, 400);
+      EXPECT_EQ(GetText(record, test.user), text + std::string(test.user.width - text.size(), ' '));
+    }
+  }
+}
+
 TEST_F(PcboardWriteBackTest, UsersSys1450KeepsItsShortRecord) {
   Visit("USERS.SYS");
   std::string users = Fixture("USERS.SYS").substr(0, 258);
