@@ -192,7 +192,7 @@ TEST_F(WriteBackTest, SfdoorsLines) {
   std::vector<std::string> lines = Lines(Fixture("SFDOORS.DAT"));
   lines[4] = "0";       // local
   lines[15] = "1234";   // written back as read
-  lines[20] = "false";  // no error correction
+  lines[20] = "false";  // no error correction, written back as read
   lines.push_back("extra");
   WriteFile(Path("SFDOORS.DAT"), Join(lines));
   Caller().dropFilePath = Path("SFDOORS.DAT");
@@ -200,8 +200,28 @@ TEST_F(WriteBackTest, SfdoorsLines) {
   EXPECT_EQ(Caller().connectSpeed, "LOCAL");
   Caller().minutesLeftNow = 60;
   WriteSfdoorsDat();
-  lines[20] = "FALSE";
   EXPECT_EQ(ReadFile(Path("SFDOORS.DAT")), Join(lines));
+}
+
+// A carried line keeps the board's form only while the door leaves its value alone: one the
+// sysop changed goes back in the door's form.
+TEST_F(WriteBackTest, DoorSysLinesTheSysopChangedGoBackInTheDoorsForm) {
+  std::vector<std::string> lines = Lines(Fixture("DOOR.SYS"));
+  lines[3] = "01";
+  lines[5] = "y";
+  lines[6] = "y";
+  lines[14] = "0100";
+  WriteFile(Path("DOOR.SYS"), Join(lines));
+  Caller().dropFilePath = Path("DOOR.SYS");
+  ReadDoorSys();
+  Caller().minutesLeftNow = Caller().minutesLeft;
+  Caller().printerOn = -1;
+  Caller().securityLevel = 110;
+  WriteDoorSys();
+  lines[6] = "Y";
+  lines[14] = "110";
+  lines[16] = "12-20-95";  // the date's separators are always the door's
+  EXPECT_EQ(ReadFile(Path("DOOR.SYS")), Join(lines));
 }
 
 TEST_F(WriteBackTest, TribbsLocalSpeedsAndFlags) {
