@@ -73,6 +73,10 @@ long long RegularFileSize(const std::string& path) {
   return static_cast<long long>(info.st_size);
 }
 
+bool LargerThanADropFile(const std::string& path) {
+  return RegularFileSize(path) > kLargestDropFile;
+}
+
 std::string ReadDropFileBytes(const std::string& path, int location) {
   try {
     return std::string(WithoutEndMark(ReadFileBytesOrFail(path)));

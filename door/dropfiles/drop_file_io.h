@@ -24,6 +24,8 @@ long long RegularFileSize(const std::string& path);
 // The largest file taken for a drop file: boards write a few hundred bytes, so anything near
 // this is no drop file, and reading it whole would only cost time and memory.
 constexpr long long kLargestDropFile = 64LL * 1024;
+// True when the file at `path` is larger than that.
+bool LargerThanADropFile(const std::string& path);
 // The longest text a reader keeps of a line (a DOS door's line); the write-back still puts the
 // whole line back while the door leaves its field alone.
 constexpr size_t kLongestDropText = 255;
