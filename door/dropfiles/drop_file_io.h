@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "door/state/caller_record.h"
+#include "platform/errors.h"
 
 // Every failure is a DoorError with the program's error number, the caller's location and, as
 // its fileDetail, the file and why. Paths are used as given; callers pass the file found in any
 // case.
+
+// Raises `error` again; one that names no file yet gets `detail` (which names it) as its
+// fileDetail.
+[[noreturn]] void RaiseNamingTheFile(const DoorError& error, const std::string& detail);
 
 // True when the path names an existing regular file.
 bool RegularFileExists(const std::string& path);

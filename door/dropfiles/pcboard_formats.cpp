@@ -242,18 +242,18 @@ void TakeUserRecord() {
   throw ProgramEnd{0};
 }
 
-std::string UpdatedUserRecord(int location) {
+std::string UpdatedUserRecord(int location, const std::string& path) {
   const CallerRecord& c = Caller();
   RequireImage(c.userRecordImage, pcbuser::kLength, location);
   return RecordWithFields(kUserRecordFields, c.userRecordImage, c.userRecordAsWritten, ThisVisit(),
-                          location);
+                          location, path);
 }
 
-std::string UpdatedPcboardSys(int location) {
+std::string UpdatedPcboardSys(int location, const std::string& path) {
   const CallerRecord& c = Caller();
   RequireImage(c.pcboardSysImage, pcbsys::kLength, location);
   return RecordWithFields(kPcboardSysFields, c.pcboardSysImage, c.pcboardSysAsWritten, ThisVisit(),
-                          location);
+                          location, path);
 }
 
 }  // namespace
@@ -311,31 +311,33 @@ void ReadPcboardDat() {
 void WritePcboardSys() {
   CallerRecord& c = Caller();
   const int location = droploc::kPcboardSys;
-  const std::string user = UpdatedUserRecord(location);
-  const std::string sys = UpdatedPcboardSys(location);
-  WriteRecord(FindFileAnyCase(c.usersFilePath), pcbuser::kLength, c.userRecordNumber, user,
-              location);
+  const std::string usersFile = FindFileAnyCase(c.usersFilePath);
+  const std::string sysFile = FindFileAnyCase(c.dropFilePath);
+  const std::string user = UpdatedUserRecord(location, usersFile);
+  const std::string sys = UpdatedPcboardSys(location, sysFile);
+  WriteRecord(usersFile, pcbuser::kLength, c.userRecordNumber, user, location);
   c.userRecordImage = user;
-  WriteRecord(FindFileAnyCase(c.dropFilePath), pcbsys::kLength, 1, sys, location);
+  WriteRecord(sysFile, pcbsys::kLength, 1, sys, location);
   c.pcboardSysImage = sys;
 }
 
 void WriteUsersSys() {
   CallerRecord& c = Caller();
   const int location = droploc::kUsersSys;
-  const std::string user = UpdatedUserRecord(location);
-  const std::string sys = UpdatedPcboardSys(location);
+  const std::string usersFile = FindFileAnyCase(c.usersFilePath);
+  const std::string sysFile = FindFileAnyCase(ReplaceEnd(c.dropFilePath, 9, "PCBOARD.SYS"));
+  const std::string usersSysFile = FindFileAnyCase(c.dropFilePath);
+  const std::string user = UpdatedUserRecord(location, usersFile);
+  const std::string sys = UpdatedPcboardSys(location, sysFile);
   const bool longLayout = c.usersSysVersion >= userssys::kLongVersion;
   RequireImage(c.usersSysImage, longLayout ? userssys::kLongLength : userssys::kShortLength,
                location);
   const std::string users = RecordWithFields(kUsersSysFields, c.usersSysImage, c.usersSysAsWritten,
-                                             ThisVisit(), location);
-  WriteRecord(FindFileAnyCase(c.usersFilePath), pcbuser::kLength, c.userRecordNumber, user,
-              location);
+                                             ThisVisit(), location, usersSysFile);
+  WriteRecord(usersFile, pcbuser::kLength, c.userRecordNumber, user, location);
   c.userRecordImage = user;
-  WriteRecord(FindFileAnyCase(ReplaceEnd(c.dropFilePath, 9, "PCBOARD.SYS")), pcbsys::kLength, 1,
-              sys, location);
+  WriteRecord(sysFile, pcbsys::kLength, 1, sys, location);
   c.pcboardSysImage = sys;
-  WriteRecord(FindFileAnyCase(c.dropFilePath), users.size(), 1, users, location);
+  WriteRecord(usersSysFile, users.size(), 1, users, location);
   c.usersSysImage = users;
 }

@@ -2,6 +2,7 @@
 
 #include "door/dropfiles/record_layout.h"
 
+#include "door/dropfiles/drop_file_io.h"
 #include "door/state/program_state.h"
 
 namespace {
@@ -45,12 +46,18 @@ std::string RecordAsWritten(std::span<const RecordField> fields, const std::stri
 }
 
 std::string RecordWithFields(std::span<const RecordField> fields, const std::string& image,
-                             const std::string& asWritten, RecordVisit visit, int location) {
+                             const std::string& asWritten, RecordVisit visit, int location,
+                             const std::string& path) {
   const CallerRecord& c = Caller();
   std::string written = image;
   for (const RecordField& field : fields) {
     if (!Writes(field, visit)) continue;
-    field.write(c, written, field.at, location);
+    try {
+      field.write(c, written, field.at, location);
+    } catch (const DoorError& error) {
+      RaiseNamingTheFile(error, "cannot write " + path + ": the field at byte " +
+                                    std::to_string(field.at.offset) + " cannot hold its value");
+    }
     const bool unchanged =
         asWritten.size() == image.size() && SameBytes(written, asWritten, field.at);
     if (KeepsBytesRead(field, visit) && unchanged)

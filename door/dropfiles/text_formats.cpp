@@ -772,14 +772,20 @@ void ReadGtuserBbs() {
   if (Contains(speed, "LOCAL")) c.connectSpeed = "LOCAL";
   if (word(6) == "ANSI") c.colourEnabled = -1;
   c.lastCallDate = word(7);
-  int32_t minutes = Int16Value(word(8), kWhere);
-  const int32_t limit = Int16Value(word(9), kWhere);
   c.callStartClock = Right(line, 5);
-  c.callStartMinute = MinuteOfClock(c.callStartClock, kWhere);
-  if (minutes > limit) minutes = limit;
-  int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
-  if (passed < 0) passed += 1440;
-  c.minutesLeft = ToInt16(minutes - passed, kWhere);
+  try {
+    int32_t minutes = Int16Value(word(8), kWhere);
+    const int32_t limit = Int16Value(word(9), kWhere);
+    c.callStartMinute = MinuteOfClock(c.callStartClock, kWhere);
+    if (minutes > limit) minutes = limit;
+    int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
+    if (passed < 0) passed += 1440;
+    c.minutesLeft = ToInt16(minutes - passed, kWhere);
+  } catch (const DoorError& error) {
+    RaiseNamingTheFile(error,
+                       "cannot read " + path +
+                           ": its minutes or logon time hold a value their fields cannot take");
+  }
   c.localDisplay = -1;
 }
 

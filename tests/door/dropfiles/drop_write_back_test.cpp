@@ -317,10 +317,14 @@ TEST_F(PcboardWriteBackTest, AValueWithoutACharacterWritesNothing) {
     const char* drop;
     int securityLevel;
     int pageLength;
+    size_t userRecordByte;  // of the field that cannot hold its value
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", 256, 24}, {"PCBOARD.SYS", 100, 256}, {"PCBOARD.SYS", -1, 24},
-      {"USERS.SYS", 300, 24},   {"USERS.SYS", 100, 999},
+      {"PCBOARD.SYS", 256, 24, pcbuser::kSecurityLevel.offset},
+      {"PCBOARD.SYS", 100, 256, pcbuser::kPageLength.offset},
+      {"PCBOARD.SYS", -1, 24, pcbuser::kSecurityLevel.offset},
+      {"USERS.SYS", 300, 24, pcbuser::kSecurityLevel.offset},
+      {"USERS.SYS", 100, 999, pcbuser::kPageLength.offset},
   };
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
@@ -335,6 +339,10 @@ TEST_F(PcboardWriteBackTest, AValueWithoutACharacterWritesNothing) {
         ErrorOf(drop == "USERS.SYS" ? WriteUsersSys : WritePcboardSys);
     ASSERT_TRUE(error) << test.drop << test.securityLevel;
     EXPECT_EQ(error->number, 5);
+    // The user record is put together first, and refuses first.
+    EXPECT_EQ(error->fileDetail, "cannot write USERS: the field at byte " +
+                                     std::to_string(test.userRecordByte) +
+                                     " cannot hold its value");
     EXPECT_EQ(ReadFile(Path("USERS")), Fixture("USERS"));
     EXPECT_EQ(ReadFile(Path("PCBOARD.SYS")), Fixture("PCBOARD.SYS"));
     EXPECT_EQ(ReadFile(Path(test.drop)), before);
