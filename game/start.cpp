@@ -14,7 +14,7 @@
 #include "door/screen/output.h"
 #include "door/state/clock.h"
 #include "door/state/program_state.h"
-#include "door/visit/exit.h"
+#include "door/state/visit_end.h"
 #include "door/visit/startup.h"
 #include "game/eligibility.h"
 #include "game/league.h"
@@ -112,5 +112,5 @@ void LeaveGame() {
   for (const std::string& line : MakerLines()) DoorPrint(line, 2, 0, 0, 0, row++, 2, 0, 0, 0, 0);
   DoorPrint("~Returning To~ " + Caller().bbsName, 14, 0, 0, 0, 5, 2, 0, 0, 0, 1);
   DelaySeconds(2);
-  DoorExit("N");
+  throw VisitEnd{"N"};
 }

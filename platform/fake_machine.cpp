@@ -102,8 +102,9 @@ bool FakeMachine::MoveClockTo(int64_t until) {
   return CallerGone();
 }
 
-void FakeMachine::AwaitInput(int ms, int /*fd*/) {
-  if (KeyWaiting()) return;
+// A wait for the caller alone runs past the keys, scripted or waiting, as the real one does.
+void FakeMachine::AwaitInput(int ms, int /*fd*/, bool console) {
+  if (console && KeyWaiting()) return;
   // Once the caller is gone a real wait returns at once; a millisecond passes here, so that a
   // loop that kept waiting would still run into a time-out instead of spinning for ever.
   if (MoveClockTo(micros_)) {
@@ -118,7 +119,7 @@ void FakeMachine::AwaitInput(int ms, int /*fd*/) {
     return;
   }
   int64_t until = micros_ + std::max(ms, 0) * 1000LL;
-  if (!keys_.empty()) until = std::min(until, keys_.front().at);
+  if (console && !keys_.empty()) until = std::min(until, keys_.front().at);
   for (const int64_t at : wakes_) until = std::min(until, at);
   MoveClockTo(until);
   wakes_.erase(

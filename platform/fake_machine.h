@@ -74,7 +74,7 @@ class FakeMachine : public Machine {
   std::string Environment(std::string_view name) override;
 
  protected:
-  void AwaitInput(int ms, int fd) override;
+  void AwaitInput(int ms, int fd, bool console) override;
   void Pause(int ms) override;
   void Shell() override;
   bool AwaitRoom(int fd, int ms) override;

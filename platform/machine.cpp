@@ -31,7 +31,13 @@ void InstallMachine(Machine* machine) {
 void Machine::WaitForInput(int ms, int fd) {
   SendHeldOutput();
   ++waits_;
-  AwaitInput(ms, fd);
+  AwaitInput(ms, fd, true);
+}
+
+void Machine::WaitForCaller(int ms, int fd) {
+  SendHeldOutput();
+  ++waits_;
+  AwaitInput(ms, fd, false);
 }
 
 void Machine::Sleep(int ms) {

@@ -60,6 +60,9 @@ class Machine {
   // Sleeps until a local key or a byte on `fd` (when fd >= 0) is waiting, or `ms` have passed;
   // ends early when the caller goes.
   void WaitForInput(int ms, int fd);
+  // The same wait for the caller alone: a key waiting at the console does not end it, so a
+  // sysop's key cannot cut short a wait for the caller's answer.
+  void WaitForCaller(int ms, int fd);
   // Sleeps `ms` without looking at any input; ends early when the caller goes.
   void Sleep(int ms);
   // Runs the sysop's command shell on the local terminal in cooked mode and waits for it to end,
@@ -99,7 +102,8 @@ class Machine {
 
  protected:
   // The waits themselves, the held output sent; each returns at once when the caller is gone.
-  virtual void AwaitInput(int ms, int fd) = 0;
+  // `console`: a local key ends the wait too.
+  virtual void AwaitInput(int ms, int fd, bool console) = 0;
   virtual void Pause(int ms) = 0;
   virtual void Shell() = 0;
   virtual bool AwaitRoom(int fd, int ms) = 0;

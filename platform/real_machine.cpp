@@ -339,17 +339,19 @@ class RealMachine : public Machine {
   }
 
  protected:
-  // One poll for the keyboard, the caller's byte, the wake pipe and the link's hang-up; what it
-  // saw of the keyboard holds until the next wait.
-  void AwaitInput(int ms, int fd) override {
-    if (decoder_.HasKey() || CallerGone()) return;
+  // One poll for the keyboard (when the console counts), the caller's byte, the wake pipe and
+  // the link's hang-up; what it saw of the keyboard holds until the next wait. A wait for the
+  // caller alone leaves the keyboard's bytes where they are, for the next wait that asks.
+  void AwaitInput(int ms, int fd, bool console) override {
+    if ((console && decoder_.HasKey()) || CallerGone()) return;
     PollSet polls;
     polls.Add(wakeReadFd, POLLIN);
-    const int keyboard = polls.Add(keyboard_, POLLIN);
+    const int keyboard = console ? polls.Add(keyboard_, POLLIN) : -1;
     polls.Add(fd, POLLIN);
     polls.AddLink(LinkIn(), LinkOut());
     polls.Wait(Scaled(ms));
     if (polls.LinkHungUp()) LinkLost();
+    if (!console) return;
     keyboardKnown_ = WaitCount();
     if (polls.Has(keyboard, POLLIN | POLLHUP | POLLERR)) ReadKeyboard();
     Pump();

@@ -30,7 +30,7 @@ std::string ReadDropFileOrRefuse(const std::string& path, int code) {
   const auto refuse = [&](const std::string& why) {
     DropFileUnreadable(errnum::kInputPastEnd, code, "cannot read " + path + ": " + why);
   };
-  if (RegularFileSize(path) > kLargestDropFile) {
+  if (LargerThanADropFile(path)) {
     refuse("it is larger than any drop file (" + std::to_string(kLargestDropFile / 1024) +
            " KiB at most)");
   }

@@ -14,7 +14,8 @@ enum class Keep {
   // The board's own bytes, as long as the write-back would write the field as it did for the
   // record as read: the door never moves, pads or trims a text it did not change.
   kAsRead,
-  // Always the door's own form: numbers, flags, the minutes left, a date's separators.
+  // Always the door's own form, for what the door works out itself: the minutes left and used,
+  // the time of this call, a date's separators.
   kDoorsForm,
 };
 

@@ -73,6 +73,15 @@ long long RegularFileSize(const std::string& path) {
   return static_cast<long long>(info.st_size);
 }
 
+void RaiseNamingTheFile(const DoorError& error, const std::string& detail) {
+  if (!error.fileDetail.empty()) throw error;
+  throw DoorError(error.number, error.location, error.what(), detail);
+}
+
+bool LargerThanADropFile(const std::string& path) {
+  return RegularFileSize(path) > kLargestDropFile;
+}
+
 std::string ReadDropFileBytes(const std::string& path, int location) {
   try {
     return std::string(WithoutEndMark(ReadFileBytesOrFail(path)));

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "door/state/caller_record.h"
+#include "platform/errors.h"
 
 // Every failure is a DoorError with the program's error number, the caller's location and, as
 // its fileDetail, the file and why. Paths are used as given; callers pass the file found in any
 // case.
+
+// Raises `error` again; one that names no file yet gets `detail` (which names it) as its
+// fileDetail.
+[[noreturn]] void RaiseNamingTheFile(const DoorError& error, const std::string& detail);
 
 // True when the path names an existing regular file.
 bool RegularFileExists(const std::string& path);
@@ -24,6 +29,8 @@ long long RegularFileSize(const std::string& path);
 // The largest file taken for a drop file: boards write a few hundred bytes, so anything near
 // this is no drop file, and reading it whole would only cost time and memory.
 constexpr long long kLargestDropFile = 64LL * 1024;
+// True when the file at `path` is larger than that.
+bool LargerThanADropFile(const std::string& path);
 // The longest text a reader keeps of a line (a DOS door's line); the write-back still puts the
 // whole line back while the door leaves its field alone.
 constexpr size_t kLongestDropText = 255;

@@ -31,10 +31,8 @@ void ReadField(const LineField& field, CallerRecord& c, const std::string& text,
   try {
     field.read(c, text, location);
   } catch (const DoorError& error) {
-    if (!error.fileDetail.empty()) throw;
-    throw DoorError(error.number, error.location, error.what(),
-                    "cannot read " + path + ": line " + std::to_string(field.line) +
-                        " holds a value its field cannot take");
+    RaiseNamingTheFile(error, "cannot read " + path + ": line " + std::to_string(field.line) +
+                                  " holds a value its field cannot take");
   }
 }
 

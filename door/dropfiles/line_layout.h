@@ -101,13 +101,14 @@ template <auto Member>
 constexpr LineField TextLineIfAny(size_t line) {
   return {line, linefield::TakeTextIfAny<Member>, linefield::GiveText<Member>, Keep::kAsRead};
 }
-// A number, written back in plain decimal.
+// A number, written back in plain decimal once the door changed it.
 template <auto Member>
 constexpr LineField NumberLine(size_t line) {
-  return {line, linefield::TakeNumber<Member>, linefield::GiveNumber<Member>, Keep::kDoorsForm};
+  return {line, linefield::TakeNumber<Member>, linefield::GiveNumber<Member>, Keep::kAsRead};
 }
-// A -1/0 flag that is true when the line is exactly "Y", written back as "Y" or "N".
+// A -1/0 flag that is true when the line is exactly "Y", written back as "Y" or "N" once the
+// door changed it.
 template <auto Member>
 constexpr LineField FlagLine(size_t line) {
-  return {line, linefield::TakeYFlag<Member>, linefield::GiveYesNo<Member>, Keep::kDoorsForm};
+  return {line, linefield::TakeYFlag<Member>, linefield::GiveYesNo<Member>, Keep::kAsRead};
 }

@@ -26,7 +26,7 @@ namespace {
 using C = CallerRecord;
 using namespace recordfield;
 
-// A flag of PCBOARD.SYS: "-1" is on; written back as "-1" or " 0".
+// A flag of PCBOARD.SYS: "-1" is on; written back as "-1" or " 0" once the door changed it.
 template <auto Member>
 constexpr RecordField MinusOneFlag(Field at) {
   return {at,
@@ -36,7 +36,7 @@ constexpr RecordField MinusOneFlag(Field at) {
           [](const C& c, std::string& image, Field field, int) {
             PutText(image, field, BlankNumber(c.*Member));
           },
-          Keep::kDoorsForm};
+          Keep::kAsRead};
 }
 
 constexpr std::array<RecordField, 24> kPcboardSysFields = {{
@@ -62,7 +62,7 @@ constexpr std::array<RecordField, 24> kPcboardSysFields = {{
        c.graphicsText = graphics ? "Y" : "N";
        c.colourEnabled = static_cast<int16_t>(graphics ? -1 : 0);
      },
-     GiveText<&C::graphicsText>, Keep::kDoorsForm},
+     GiveText<&C::graphicsText>, Keep::kAsRead},
     {pcbsys::kNodeChat, TakeText<&C::nodeChatFlag>, GiveText<&C::nodeChatFlag>, Keep::kAsRead},
     {pcbsys::kUserRecord, TakeInt16<&C::userRecordNumber>, nullptr, Keep::kDoorsForm},
     {pcbsys::kFirstName, TakeTrimmed<&C::firstName>, nullptr, Keep::kDoorsForm},
@@ -80,7 +80,7 @@ constexpr std::array<RecordField, 24> kPcboardSysFields = {{
      [](const C& c, std::string& image, Field at, int) {
        PutInt16(image, at, c.downloadBytesAllowed / 1024);
      },
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {pcbsys::kConference, TakeText<&C::conference>, nullptr, Keep::kDoorsForm},
     {pcbsys::kLanguage, TakeText<&C::languageExt>,
      [](const C& c, std::string& image, Field at, int) {
@@ -109,7 +109,7 @@ constexpr std::array<RecordField, 15> kUserRecordFields = {{
      [](const C& c, std::string& image, Field at, int) {
        PutText(image, at, MmDdYyToYymmdd(c.lastCallDate));
      },
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {pcbuser::kLastScanDate, TakeText<&C::lastScanDate>, GiveText<&C::lastScanDate>, Keep::kAsRead},
     {pcbuser::kExpiryDate, TakeText<&C::expirationDate>, GiveText<&C::expirationDate>,
      Keep::kAsRead},
@@ -123,14 +123,14 @@ constexpr std::array<RecordField, 15> kUserRecordFields = {{
     {pcbuser::kProtocol, TakeText<&C::protocol>, GiveText<&C::protocol>, Keep::kAsRead,
      Visits::kPcboardSys},
     {pcbuser::kSecurityLevel, TakeByte<&C::securityLevel>, GiveCharacter<&C::securityLevel>,
-     Keep::kDoorsForm, Visits::kPcboardSys},
-    {pcbuser::kTimesOn, TakeInt16<&C::timesOn>, GiveInt16<&C::timesOn>, Keep::kDoorsForm,
+     Keep::kAsRead, Visits::kPcboardSys},
+    {pcbuser::kTimesOn, TakeInt16<&C::timesOn>, GiveInt16<&C::timesOn>, Keep::kAsRead,
      Visits::kPcboardSys},
-    {pcbuser::kPageLength, TakeByte<&C::pageLength>, GiveCharacter<&C::pageLength>,
-     Keep::kDoorsForm, Visits::kPcboardSys},
-    {pcbuser::kUploads, TakeInt16<&C::uploads>, GiveInt16<&C::uploads>, Keep::kDoorsForm,
+    {pcbuser::kPageLength, TakeByte<&C::pageLength>, GiveCharacter<&C::pageLength>, Keep::kAsRead,
      Visits::kPcboardSys},
-    {pcbuser::kDownloads, TakeInt16<&C::downloads>, GiveInt16<&C::downloads>, Keep::kDoorsForm,
+    {pcbuser::kUploads, TakeInt16<&C::uploads>, GiveInt16<&C::uploads>, Keep::kAsRead,
+     Visits::kPcboardSys},
+    {pcbuser::kDownloads, TakeInt16<&C::downloads>, GiveInt16<&C::downloads>, Keep::kAsRead,
      Visits::kPcboardSys},
     {pcbuser::kComment, TakeText<&C::comment>, GiveText<&C::comment>, Keep::kAsRead,
      Visits::kPcboardSys},
@@ -161,14 +161,13 @@ constexpr std::array<RecordField, 26> kUsersSysFields = {{
      nullptr, Keep::kDoorsForm},
     {userssys::kProtocol, TakeText<&C::protocol>, GiveText<&C::protocol>, Keep::kAsRead},
     {userssys::kSecurityLevel, TakeInt16<&C::securityLevel>, GiveInt16<&C::securityLevel>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kTimesOn, TakeInt16<&C::timesOn>, nullptr, Keep::kDoorsForm},
-    {userssys::kPageLength, TakeByte<&C::pageLength>, GiveCharacter<&C::pageLength>,
-     Keep::kDoorsForm},
-    {userssys::kUploads, TakeInt16<&C::uploads>, GiveInt16<&C::uploads>, Keep::kDoorsForm},
-    {userssys::kDownloads, TakeInt16<&C::downloads>, GiveInt16<&C::downloads>, Keep::kDoorsForm},
+    {userssys::kPageLength, TakeByte<&C::pageLength>, GiveCharacter<&C::pageLength>, Keep::kAsRead},
+    {userssys::kUploads, TakeInt16<&C::uploads>, GiveInt16<&C::uploads>, Keep::kAsRead},
+    {userssys::kDownloads, TakeInt16<&C::downloads>, GiveInt16<&C::downloads>, Keep::kAsRead},
     {userssys::kBytesToday, TakeInt32<&C::dailyDownloadBytes>, GiveInt32<&C::dailyDownloadBytes>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kComment, TakeNulCleaned<&C::comment>, nullptr, Keep::kDoorsForm},
     // Minutes used today: those before this call and the sysop's changes.
     {userssys::kMinutesToday, TakeInt16<&C::priorMinutesToday>,
@@ -182,18 +181,17 @@ constexpr std::array<RecordField, 26> kUsersSysFields = {{
        PutInt16(image, at, DayNumber(c.expirationDate));
      },
      Keep::kDoorsForm},
-    {userssys::kNumber226, TakeInt16<&C::keptNumberA>, GiveInt16<&C::keptNumberA>,
-     Keep::kDoorsForm},
+    {userssys::kNumber226, TakeInt16<&C::keptNumberA>, GiveInt16<&C::keptNumberA>, Keep::kAsRead},
     {userssys::kLong228, TakeInt32<&C::usersSysLong228>, GiveInt32<&C::usersSysLong228>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kLong232, TakeInt32<&C::usersSysLong232>, GiveInt32<&C::usersSysLong232>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kByte236, TakeByte<&C::usersSysByte236>, GiveCharacter<&C::usersSysByte236>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kNumber250, TakeInt16<&C::usersSysNumber250>, GiveInt16<&C::usersSysNumber250>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     {userssys::kMessagesLeft, TakeInt16<&C::messagesLeft>, GiveInt16<&C::messagesLeft>,
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     // The long layout only: "0" in the flag means no alias. A short image has neither field,
     // so nothing is read or written there.
     {userssys::kAlias,
@@ -244,18 +242,18 @@ void TakeUserRecord() {
   throw ProgramEnd{0};
 }
 
-std::string UpdatedUserRecord(int location) {
+std::string UpdatedUserRecord(int location, const std::string& path) {
   const CallerRecord& c = Caller();
   RequireImage(c.userRecordImage, pcbuser::kLength, location);
   return RecordWithFields(kUserRecordFields, c.userRecordImage, c.userRecordAsWritten, ThisVisit(),
-                          location);
+                          location, path);
 }
 
-std::string UpdatedPcboardSys(int location) {
+std::string UpdatedPcboardSys(int location, const std::string& path) {
   const CallerRecord& c = Caller();
   RequireImage(c.pcboardSysImage, pcbsys::kLength, location);
   return RecordWithFields(kPcboardSysFields, c.pcboardSysImage, c.pcboardSysAsWritten, ThisVisit(),
-                          location);
+                          location, path);
 }
 
 }  // namespace
@@ -313,31 +311,33 @@ void ReadPcboardDat() {
 void WritePcboardSys() {
   CallerRecord& c = Caller();
   const int location = droploc::kPcboardSys;
-  const std::string user = UpdatedUserRecord(location);
-  const std::string sys = UpdatedPcboardSys(location);
-  WriteRecord(FindFileAnyCase(c.usersFilePath), pcbuser::kLength, c.userRecordNumber, user,
-              location);
+  const std::string usersFile = FindFileAnyCase(c.usersFilePath);
+  const std::string sysFile = FindFileAnyCase(c.dropFilePath);
+  const std::string user = UpdatedUserRecord(location, usersFile);
+  const std::string sys = UpdatedPcboardSys(location, sysFile);
+  WriteRecord(usersFile, pcbuser::kLength, c.userRecordNumber, user, location);
   c.userRecordImage = user;
-  WriteRecord(FindFileAnyCase(c.dropFilePath), pcbsys::kLength, 1, sys, location);
+  WriteRecord(sysFile, pcbsys::kLength, 1, sys, location);
   c.pcboardSysImage = sys;
 }
 
 void WriteUsersSys() {
   CallerRecord& c = Caller();
   const int location = droploc::kUsersSys;
-  const std::string user = UpdatedUserRecord(location);
-  const std::string sys = UpdatedPcboardSys(location);
+  const std::string usersFile = FindFileAnyCase(c.usersFilePath);
+  const std::string sysFile = FindFileAnyCase(ReplaceEnd(c.dropFilePath, 9, "PCBOARD.SYS"));
+  const std::string usersSysFile = FindFileAnyCase(c.dropFilePath);
+  const std::string user = UpdatedUserRecord(location, usersFile);
+  const std::string sys = UpdatedPcboardSys(location, sysFile);
   const bool longLayout = c.usersSysVersion >= userssys::kLongVersion;
   RequireImage(c.usersSysImage, longLayout ? userssys::kLongLength : userssys::kShortLength,
                location);
   const std::string users = RecordWithFields(kUsersSysFields, c.usersSysImage, c.usersSysAsWritten,
-                                             ThisVisit(), location);
-  WriteRecord(FindFileAnyCase(c.usersFilePath), pcbuser::kLength, c.userRecordNumber, user,
-              location);
+                                             ThisVisit(), location, usersSysFile);
+  WriteRecord(usersFile, pcbuser::kLength, c.userRecordNumber, user, location);
   c.userRecordImage = user;
-  WriteRecord(FindFileAnyCase(ReplaceEnd(c.dropFilePath, 9, "PCBOARD.SYS")), pcbsys::kLength, 1,
-              sys, location);
+  WriteRecord(sysFile, pcbsys::kLength, 1, sys, location);
   c.pcboardSysImage = sys;
-  WriteRecord(FindFileAnyCase(c.dropFilePath), users.size(), 1, users, location);
+  WriteRecord(usersSysFile, users.size(), 1, users, location);
   c.usersSysImage = users;
 }

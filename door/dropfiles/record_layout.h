@@ -43,9 +43,12 @@ void ReadRecordFields(std::span<const RecordField> fields, const std::string& im
 std::string RecordAsWritten(std::span<const RecordField> fields, const std::string& image,
                             RecordVisit visit);
 // The image with every field `visit` writes put in; a field that keeps the board's bytes keeps
-// them while the write-back would write it as it did for the record as read (`asWritten`).
+// them while the write-back would write it as it did for the record as read (`asWritten`), if
+// this visit took it from the image at all.
+// A value a field cannot hold names `path`, the file the record goes to.
 std::string RecordWithFields(std::span<const RecordField> fields, const std::string& image,
-                             const std::string& asWritten, RecordVisit visit, int location);
+                             const std::string& asWritten, RecordVisit visit, int location,
+                             const std::string& path);
 
 // The fields the tables are made of: a member of the caller record and one of the common
 // conversions.

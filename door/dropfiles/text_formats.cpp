@@ -63,8 +63,15 @@ std::string ZeroWhenLocal(const std::string& speed) {
 void TakeLastCallDate(C& c, const std::string& text, int /*location*/) {
   c.lastCallDate = Left(text, 2) + "-" + Mid(text, 4, 2) + "-" + Right(text, 2);
 }
+// Two digits, a separator, two digits, the same separator, two digits.
+bool IsMmDdYy(std::string_view text) {
+  constexpr std::string_view kSeparators = "/-";
+  const auto digit = [&text](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+  return text.size() == 8 && kSeparators.find(text[2]) != std::string_view::npos &&
+         text[5] == text[2] && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7);
+}
 std::string GiveLastCallDate(const C& c, const std::string& asRead) {
-  return TrimBlanks(asRead).size() == 8 ? c.lastCallDate : asRead;
+  return IsMmDdYy(TrimBlanks(asRead)) ? c.lastCallDate : asRead;
 }
 
 constexpr std::array<LineField, 52> kDoorSysFields = {{
@@ -128,7 +135,7 @@ constexpr std::array<LineField, 52> kDoorSysFields = {{
      [](C& c, const std::string& text, int) {
        c.errorCorrected = static_cast<int16_t>(text == "Y" ? 1 : 0);
      },
-     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == 1); }, Keep::kDoorsForm},
+     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == 1); }, Keep::kAsRead},
     TextLine<&C::ansiText>(39),
     TextLine<&C::keptTextF>(40),
     NumberLine<&C::defaultColour>(41),
@@ -243,7 +250,7 @@ constexpr std::array<LineField, 36> kCallinfoFields = {{
      [](C& c, const std::string& text, int location) {
        if (!text.empty()) c.node = std::max<int16_t>(Int16Value(text, location), 1);
      },
-     GiveNumber<&C::node>, Keep::kDoorsForm},
+     GiveNumber<&C::node>, Keep::kAsRead},
     TextLineIfAny<&C::keptTextD>(36),
 }};
 
@@ -346,7 +353,7 @@ constexpr std::array<LineField, 13> kDorinfoFields = {{
      },
      GiveText<&C::graphicsText>, Keep::kAsRead},
     {11, TakeNumber<&C::securityLevel>,
-     [](const C& c, const std::string&) { return BlankNumber(c.securityLevel); }, Keep::kDoorsForm},
+     [](const C& c, const std::string&) { return BlankNumber(c.securityLevel); }, Keep::kAsRead},
     {12, TakeNumber<&C::minutesLeft>,
      [](const C& c, const std::string&) { return BlankNumber(c.minutesLeftNow); },
      Keep::kDoorsForm},
@@ -410,14 +417,14 @@ constexpr std::array<LineField, 33> kSfdoorsFields = {{
        c.callStartClock = PlainNumber(c.callStartSeconds / 3600) + ":" +
                           PlainNumber(c.callStartSeconds % 3600 / 60);
      },
-     GiveNumber<&C::callStartSeconds>, Keep::kDoorsForm},
+     GiveNumber<&C::callStartSeconds>, Keep::kAsRead},
     // Kept times 60 as read and divided again when written, so the line goes back unchanged.
     {16,
      [](C& c, const std::string& text, int location) {
        c.sfDoorsLine16 = ToInt32(static_cast<int64_t>(Int32Value(text, location)) * 60, location);
      },
      [](const C& c, const std::string&) { return PlainNumber(c.sfDoorsLine16 / 60); },
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     TextLine<&C::sfDoorsLine17>(17),
     TextLine<&C::sfDoorsLine18>(18),
     TextLine<&C::sfDoorsLine19>(19),
@@ -429,7 +436,7 @@ constexpr std::array<LineField, 33> kSfdoorsFields = {{
      [](const C& c, const std::string&) {
        return std::string(c.errorCorrected == 1 ? "TRUE" : "FALSE");
      },
-     Keep::kDoorsForm},
+     Keep::kAsRead},
     TextLine<&C::sfDoorsLine22>(22),
     TextLine<&C::sfDoorsLine23>(23),
     NumberLine<&C::node>(24),
@@ -471,7 +478,7 @@ constexpr std::array<LineField, 19> kUserinfoFields = {{
      [](C& c, const std::string& text, int) {
        c.errorCorrected = static_cast<int16_t>(text == "Y" ? 1 : 0);
      },
-     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == 1); }, Keep::kDoorsForm},
+     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == 1); }, Keep::kAsRead},
     {6,
      [](C& c, const std::string& text, int location) {
        c.keptTextB = text;
@@ -529,7 +536,7 @@ constexpr std::array<LineField, 18> kTribbsFields = {{
      [](C& c, const std::string& text, int) {
        c.ansiEnabled = static_cast<int16_t>(TrimmedYes(text) ? -1 : 0);
      },
-     linefield::GiveYesNo<&C::ansiEnabled>, Keep::kDoorsForm},
+     linefield::GiveYesNo<&C::ansiEnabled>, Keep::kAsRead},
     MinutesLine(7),
     TextLine<&C::homePhone>(8),
     TextLine<&C::city>(9),
@@ -546,8 +553,7 @@ constexpr std::array<LineField, 18> kTribbsFields = {{
      [](C& c, const std::string& text, int) {
        c.errorCorrected = static_cast<int16_t>(TrimmedYes(text) ? -1 : 0);
      },
-     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == -1); },
-     Keep::kDoorsForm},
+     [](const C& c, const std::string&) { return YesNo(c.errorCorrected == -1); }, Keep::kAsRead},
     TextLine<&C::systemName>(17),
     {18, [](C& c, const std::string& text, int) { c.sysopName = TrimBlanks(text); },
      GiveText<&C::sysopName>, Keep::kAsRead},
@@ -766,14 +772,20 @@ void ReadGtuserBbs() {
   if (Contains(speed, "LOCAL")) c.connectSpeed = "LOCAL";
   if (word(6) == "ANSI") c.colourEnabled = -1;
   c.lastCallDate = word(7);
-  int32_t minutes = Int16Value(word(8), kWhere);
-  const int32_t limit = Int16Value(word(9), kWhere);
   c.callStartClock = Right(line, 5);
-  c.callStartMinute = MinuteOfClock(c.callStartClock, kWhere);
-  if (minutes > limit) minutes = limit;
-  int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
-  if (passed < 0) passed += 1440;
-  c.minutesLeft = ToInt16(minutes - passed, kWhere);
+  try {
+    int32_t minutes = Int16Value(word(8), kWhere);
+    const int32_t limit = Int16Value(word(9), kWhere);
+    c.callStartMinute = MinuteOfClock(c.callStartClock, kWhere);
+    if (minutes > limit) minutes = limit;
+    int32_t passed = MinuteOfDay(TheMachine().Now()) - c.callStartMinute;
+    if (passed < 0) passed += 1440;
+    c.minutesLeft = ToInt16(minutes - passed, kWhere);
+  } catch (const DoorError& error) {
+    RaiseNamingTheFile(error,
+                       "cannot read " + path +
+                           ": its minutes or logon time hold a value their fields cannot take");
+  }
   c.localDisplay = -1;
 }
 

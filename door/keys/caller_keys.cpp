@@ -22,7 +22,7 @@ KeyDecoder& Decoder() {
 
 // Waits up to `ms` for a byte from the caller, woken by its arrival; true when one came.
 bool AwaitCallerByte(int ms) {
-  return WaitUntil(ms, SerialPollDescriptor(), [] { return SerialByteWaiting() != 0; });
+  return WaitForCallerUntil(ms, SerialPollDescriptor(), [] { return SerialByteWaiting() != 0; });
 }
 
 // The key the door reads for a decoded one; 0 for a key dropped.

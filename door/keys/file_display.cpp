@@ -105,7 +105,7 @@ int AnswerColumn(std::string_view parameters) {
 Answers ReadAnswers(int ms, size_t wanted) {
   EscapeScanner scanner;
   Answers answers;
-  WaitUntil(ms, SerialPollDescriptor(), [&] {
+  WaitForCallerUntil(ms, SerialPollDescriptor(), [&] {
     while (answers.columns.size() < wanted && SerialByteWaiting() != 0) {
       const auto byte = static_cast<unsigned char>(SerialReadByte());
       const EscapeRead read = scanner.Read(byte).read;

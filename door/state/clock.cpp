@@ -48,12 +48,18 @@ void DelaySecondsOrKey(int n) {
   WaitUntil(DelayMilliseconds(n), -1, [&machine] { return machine.KeyWaiting(); });
 }
 
-bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
+namespace {
+
+bool WaitSlices(int ms, int fd, bool console, const std::function<bool()>& done) {
   Machine& machine = TheMachine();
   bool met = done();
   for (int remaining = ms; !met && remaining > 0 && !machine.CallerGone(); met = done()) {
     const double before = SecondsOfDay(machine.Now());
-    machine.WaitForInput(remaining, fd);
+    if (console) {
+      machine.WaitForInput(remaining, fd);
+    } else {
+      machine.WaitForCaller(remaining, fd);
+    }
     double passed = SecondsOfDay(machine.Now()) - before;
     if (passed < 0) passed += kSecondsPerDay;
     // At least a millisecond a slice, so a wait that returns early cannot spin for ever.
@@ -61,6 +67,16 @@ bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
   }
   CheckCarrier();
   return met;
+}
+
+}  // namespace
+
+bool WaitUntil(int ms, int fd, const std::function<bool()>& done) {
+  return WaitSlices(ms, fd, true, done);
+}
+
+bool WaitForCallerUntil(int ms, int fd, const std::function<bool()>& done) {
+  return WaitSlices(ms, fd, false, done);
 }
 
 void TimeRefresh() {

@@ -25,6 +25,8 @@ void PauseMilliseconds(int ms);
 // byte on `fd` (when fd >= 0) may have come; whether it was. A caller who goes meanwhile ends
 // the wait and the visit, as in DelaySeconds.
 bool WaitUntil(int ms, int fd, const std::function<bool()>& done);
+// The same wait for the caller's bytes alone: a key at the console neither ends nor shortens it.
+bool WaitForCallerUntil(int ms, int fd, const std::function<bool()>& done);
 
 // The caller's minutes from the clock: in the door, online, and left after the sysop's changes.
 void TimeRefresh();

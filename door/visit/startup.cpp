@@ -145,9 +145,12 @@ std::string Door32LinkOfConfiguration(const std::string& configPath,
   const std::string drop = ExpandDropFilePath(TrimBlanks(configLines[0]), environment);
   const DropFormat* format = FormatOfName(drop);
   if (format == nullptr || format->kind != dropkind::kDoor32Sys) return "";
+  const std::string found = FindFileAnyCase(drop);
+  // What its reader would refuse says nothing yet; the reader tells the sysop later.
+  if (LargerThanADropFile(found)) return "";
   std::vector<std::string> lines;
   try {
-    lines = SplitDropText(ReadDropFileBytes(FindFileAnyCase(drop), 0)).lines;
+    lines = SplitDropText(ReadDropFileBytes(found, 0)).lines;
   } catch (const DoorError&) {
     return "";
   }

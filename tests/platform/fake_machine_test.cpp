@@ -96,6 +96,23 @@ TEST(FakeMachine, WaitEndsAtAWakeAndNeverGoesBack) {
   EXPECT_EQ(machine.Clock(), 13.5);
 }
 
+// A wait for the caller alone runs past a key waiting and keys to come, to its wake or its end;
+// the keys stay for the next wait for input.
+TEST(FakeMachine, AWaitForTheCallerIgnoresTheConsole) {
+  FakeMachine machine;
+  machine.AddKey('k');
+  machine.AddKey('l', 0.5);
+  machine.AddWake(2);
+  machine.WaitForCaller(5000, -1);
+  EXPECT_EQ(machine.Clock(), 2);
+  machine.WaitForCaller(1000, -1);
+  EXPECT_EQ(machine.Clock(), 3);
+  EXPECT_EQ(machine.KeysLeft(), 2);
+  machine.WaitForInput(1000, -1);
+  EXPECT_EQ(machine.Clock(), 3);
+  EXPECT_EQ(machine.ReadKey(), 'k');
+}
+
 TEST(FakeMachine, KeysComeOutInTimeOrder) {
   FakeMachine machine;
   machine.AddKeys("late", 20);
@@ -150,6 +167,7 @@ TEST(FakeMachine, ACallerWhoGoesEndsEveryWaitThere) {
   };
   const Wait waits[] = {
       {"a wait for input", [](FakeMachine& m) { m.WaitForInput(30000, -1); }, 0.001},
+      {"a wait for the caller", [](FakeMachine& m) { m.WaitForCaller(30000, -1); }, 0.001},
       {"a sleep", [](FakeMachine& m) { m.Sleep(30000); }, 0},
       {"a wait for room", [](FakeMachine& m) { EXPECT_FALSE(m.WaitForRoom(-1, 30000)); }, 0},
   };
@@ -188,6 +206,7 @@ TEST(FakeMachine, HeldOutputLeavesBeforeEveryWait) {
   };
   const std::pair<const char*, void (*)(Machine&)> waits[] = {
       {"WaitForInput", [](Machine& m) { m.WaitForInput(10, -1); }},
+      {"WaitForCaller", [](Machine& m) { m.WaitForCaller(10, -1); }},
       {"Sleep", [](Machine& m) { m.Sleep(10); }},
       {"RunShell", [](Machine& m) { m.RunShell(); }},
       {"SendHeldOutput", [](Machine& m) { m.SendHeldOutput(); }},

@@ -122,6 +122,37 @@ TEST_F(OnAPseudoTerminal, TheConsoleSendsWhatItHoldsAt64KiB) {
   EXPECT_EQ(got, first + rest);
 }
 
+// A key waiting at the console neither ends a wait for the caller nor is lost by it: the wait
+// lasts until the caller's byte, sent from another process a little later, comes. The bounds
+// only tell a wait that ended at once or ran its course from one the byte ended.
+TEST_F(OnAPseudoTerminal, AWaitForTheCallerSleepsThroughAConsoleKey) {
+  const std::unique_ptr<Machine> machine = MakeRealMachine(options_);
+  Received("\x1b[1;23r");
+  int link[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, link), 0);
+  Type("k");
+  machine->WaitForInput(2000, -1);
+  ASSERT_TRUE(machine->KeyWaiting());
+  const pid_t caller = fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    usleep(100000);
+    const ssize_t n = write(link[1], "x", 1);
+    _exit(n == 1 ? 0 : 1);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  machine->WaitForCaller(20000, link[0]);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  waitpid(caller, nullptr, 0);
+  EXPECT_GE(spent, std::chrono::milliseconds(80));
+  EXPECT_LT(spent, std::chrono::seconds(10));
+  pollfd byte{link[0], POLLIN, 0};
+  EXPECT_EQ(poll(&byte, 1, 0), 1);
+  EXPECT_EQ(machine->ReadKey(), 'k');
+  close(link[0]);
+  close(link[1]);
+}
+
 TEST_F(OnAPseudoTerminal, FatalSignalRestoresTheTerminal) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);

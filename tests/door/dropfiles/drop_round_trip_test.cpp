@@ -163,6 +163,26 @@ TEST_F(RoundTripTest, FieldsTheDoorNeverTouchedGoBackAsTheBoardWroteThem) {
       {"a port speed of LOCAL", "TRIBBS.SYS", {{13, "LOCAL"}, {14, "LOCAL"}}, "", {}},
       {"an empty last-call date", "DOOR.SYS", {{17, ""}}, "", {}},
       {"a short last-call date", "DOOR.SYS", {{17, "1/2/95"}}, "", {}},
+      {"an eight-character last-call date of another shape",
+       "DOOR.SYS",
+       {{17, "1995/1/2"}},
+       "",
+       {}},
+      {"a last-call date with other separators", "DOOR.SYS", {{17, "12.20.95"}}, "", {}},
+      {"flags in lower case",
+       "DOOR.SYS",
+       {{6, "y"}, {7, "y"}, {8, "n"}, {9, "y"}, {38, "y"}},
+       "",
+       {}},
+      {"numbers with leading zeros", "DOOR.SYS", {{3, "08"}, {4, "01"}, {15, "0100"}}, "", {}},
+      {"an empty number", "DOOR.SYS", {{28, ""}}, "", {}},
+      {"an empty node line", "CALLINFO.BBS", {{35, ""}}, "", {}},
+      {"a node with a leading zero", "CALLINFO.BBS", {{35, "01"}}, "", {}},
+      {"a level without its blank", "DORINFO1.DEF", {{11, "100"}}, "", {}},
+      {"an empty error-correction line", "SFDOORS.DAT", {{21, ""}}, "", {}},
+      {"a logon time with a leading zero", "SFDOORS.DAT", {{15, "035100"}, {16, "060"}}, "", {}},
+      {"an error-correction flag in lower case", "USERINFO.DAT", {{5, "y"}}, "", {}},
+      {"flags with blanks", "TRIBBS.SYS", {{6, " Y "}, {16, "y"}}, "", {}},
       {"a NUL in the main directory", "DOOR.SYS", {{33, std::string("C:\\BBS\0", 7)}}, "", {}},
       {"an empty main directory", "DOOR.SYS", {{33, ""}}, "", {}},
       {"an empty GEN directory", "DOOR.SYS", {{34, ""}}, "", {}},
@@ -221,11 +241,13 @@ TEST_F(RoundTripTest, AVeryLongLineIsKeptShortAndGoesBackWhole) {
   EXPECT_EQ(Lines(ReadFile(Path("DOOR.SYS")))[32], lines[32]);
 }
 
-// PCBoard's records: a text field the door did not change keeps the board's bytes.
+// PCBoard's records: a field the door did not change keeps the board's bytes.
 TEST_F(RoundTripTest, PcboardFieldsTheDoorNeverTouchedKeepTheirBytes) {
   const Format& pcboard = FormatNamed("PCBOARD.SYS");
   std::string sys = Fixture("PCBOARD.SYS");
   PutText(sys, pcbsys::kLanguage, "  ET");
+  PutByte(sys, pcbsys::kGraphics, '7');
+  PutText(sys, pcbsys::kPrinter, "0 ");
   std::string users = Fixture("USERS");
   std::string city = "  SPRINGFIELD, IL";
   city.resize(pcbuser::kCity.width, ' ');

@@ -448,6 +448,34 @@ TEST_F(TextFormatTest, EmptyGtuserGoesToTheErrorReporter) {
   }
 }
 
+// A number too large for its field is an overflow that names the file, whichever reader
+// meets it.
+TEST_F(TextFormatTest, ANumberItsFieldCannotTakeNamesTheFile) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::pair<int, std::string>> changes;
+    void (*read)();
+  };
+  const Case cases[] = {
+      {"DOOR.SYS", {{15, "99999999999"}}, ReadDoorSys},
+      {"GTUSER.BBS",
+       {{1, "Z John Smith 1 38400,14400 ANSI 12-20-95 99999 45 09:45"}},
+       ReadGtuserBbs},
+      {"GTUSER.BBS",
+       {{1, "Z John Smith 1 38400,14400 ANSI 12-20-95 60 99999 09:45"}},
+       ReadGtuserBbs},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.changes.front().second);
+    Caller() = CallerRecord{};
+    UseChanged(k.fixture, k.changes);
+    const std::optional<DoorError> error = ErrorOf(k.read);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, errnum::kOverflow);
+    EXPECT_THAT(error->fileDetail, HasSubstr("cannot read " + Path(k.fixture) + ": "));
+  }
+}
+
 TEST_F(TextFormatTest, TribbsSys) {
   UseDropFile("TRIBBS.SYS");
   Caller().sysopName = "Config Sysop";

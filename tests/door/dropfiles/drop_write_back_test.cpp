@@ -192,7 +192,7 @@ TEST_F(WriteBackTest, SfdoorsLines) {
   std::vector<std::string> lines = Lines(Fixture("SFDOORS.DAT"));
   lines[4] = "0";       // local
   lines[15] = "1234";   // written back as read
-  lines[20] = "false";  // no error correction
+  lines[20] = "false";  // no error correction, written back as read
   lines.push_back("extra");
   WriteFile(Path("SFDOORS.DAT"), Join(lines));
   Caller().dropFilePath = Path("SFDOORS.DAT");
@@ -200,8 +200,28 @@ TEST_F(WriteBackTest, SfdoorsLines) {
   EXPECT_EQ(Caller().connectSpeed, "LOCAL");
   Caller().minutesLeftNow = 60;
   WriteSfdoorsDat();
-  lines[20] = "FALSE";
   EXPECT_EQ(ReadFile(Path("SFDOORS.DAT")), Join(lines));
+}
+
+// A carried line keeps the board's form only while the door leaves its value alone: one the
+// sysop changed goes back in the door's form.
+TEST_F(WriteBackTest, DoorSysLinesTheSysopChangedGoBackInTheDoorsForm) {
+  std::vector<std::string> lines = Lines(Fixture("DOOR.SYS"));
+  lines[3] = "01";
+  lines[5] = "y";
+  lines[6] = "y";
+  lines[14] = "0100";
+  WriteFile(Path("DOOR.SYS"), Join(lines));
+  Caller().dropFilePath = Path("DOOR.SYS");
+  ReadDoorSys();
+  Caller().minutesLeftNow = Caller().minutesLeft;
+  Caller().printerOn = -1;
+  Caller().securityLevel = 110;
+  WriteDoorSys();
+  lines[6] = "Y";
+  lines[14] = "110";
+  lines[16] = "12-20-95";  // the date's separators are always the door's
+  EXPECT_EQ(ReadFile(Path("DOOR.SYS")), Join(lines));
 }
 
 TEST_F(WriteBackTest, TribbsLocalSpeedsAndFlags) {
@@ -297,10 +317,14 @@ TEST_F(PcboardWriteBackTest, AValueWithoutACharacterWritesNothing) {
     const char* drop;
     int securityLevel;
     int pageLength;
+    size_t userRecordByte;  // of the field that cannot hold its value
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", 256, 24}, {"PCBOARD.SYS", 100, 256}, {"PCBOARD.SYS", -1, 24},
-      {"USERS.SYS", 300, 24},   {"USERS.SYS", 100, 999},
+      {"PCBOARD.SYS", 256, 24, pcbuser::kSecurityLevel.offset},
+      {"PCBOARD.SYS", 100, 256, pcbuser::kPageLength.offset},
+      {"PCBOARD.SYS", -1, 24, pcbuser::kSecurityLevel.offset},
+      {"USERS.SYS", 300, 24, pcbuser::kSecurityLevel.offset},
+      {"USERS.SYS", 100, 999, pcbuser::kPageLength.offset},
   };
   for (const Case& test : cases) {
     Caller() = CallerRecord{};
@@ -315,6 +339,10 @@ TEST_F(PcboardWriteBackTest, AValueWithoutACharacterWritesNothing) {
         ErrorOf(drop == "USERS.SYS" ? WriteUsersSys : WritePcboardSys);
     ASSERT_TRUE(error) << test.drop << test.securityLevel;
     EXPECT_EQ(error->number, 5);
+    // The user record is put together first, and refuses first.
+    EXPECT_EQ(error->fileDetail, "cannot write USERS: the field at byte " +
+                                     std::to_string(test.userRecordByte) +
+                                     " cannot hold its value");
     EXPECT_EQ(ReadFile(Path("USERS")), Fixture("USERS"));
     EXPECT_EQ(ReadFile(Path("PCBOARD.SYS")), Fixture("PCBOARD.SYS"));
     EXPECT_EQ(ReadFile(Path(test.drop)), before);
@@ -339,6 +367,36 @@ TEST_F(PcboardWriteBackTest, UsersSysVisit) {
             WithInt16(WithInt16(Fixture("PCBOARD.SYS"), pcbsys::kMinutesUsed, 25),
                       pcbsys::kMinutesLeft, 35));
   EXPECT_EQ(ReadFile(Path("USERS")), Fixture("USERS"));
+}
+
+// On a USERS.SYS visit the user record's texts come from USERS.SYS, a blank as well as any
+// other value: none is judged against the record's old text and lost to it.
+TEST_F(PcboardWriteBackTest, UsersSysTextsReachTheUserRecordBlanksToo) {
+  struct Case {
+    Field usersSys;
+    Field user;
+  };
+  const Case cases[] = {
+      {userssys::kCity, pcbuser::kCity},
+      {userssys::kDataPhone, pcbuser::kDataPhone},
+      {userssys::kHomePhone, pcbuser::kHomePhone},
+      {userssys::kComment, pcbuser::kComment},
+  };
+  for (const Case& test : cases) {
+    for (const std::string text : {"", "NEW"}) {
+      SCOPED_TRACE(std::to_string(test.user.offset) + " [" + text + "]");
+      Caller() = CallerRecord{};
+      Visit("USERS.SYS");
+      std::string users = ReadFile(Path("USERS.SYS"));
+      PutText(users, test.usersSys, text);
+      WriteFile(Path("USERS.SYS"), users);
+      ReadUsersSys();
+      SpendTime();
+      WriteUsersSys();
+      const std::string record = ReadFile(Path("USERS")).substr(400, 400);
+      EXPECT_EQ(GetText(record, test.user), text + std::string(test.user.width - text.size(), ' '));
+    }
+  }
 }
 
 TEST_F(PcboardWriteBackTest, UsersSys1450KeepsItsShortRecord) {

@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"ControlsPass", {{"\r\b\x01", 0}}, "\r\b\x01"}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
+// The wait for the rest of a sequence is the caller's: a key waiting at the console neither
+// shortens it nor is read as the caller's.
+TEST_F(CallerKeysTest, AConsoleKeyCutsNoWaitForTheRestOfASequence) {
+  machine().AddKey('k');
+  const double start = machine().Clock();
+  link.Type("\x1b", start);
+  link.Type("[", start + 0.05);
+  link.Type("D", start + 0.12);
+  EXPECT_EQ(ReadAll(), "4");
+  EXPECT_EQ(machine().ReadKey(), 'k');
+}
+
 TEST_F(CallerKeysTest, AFlushDropsASequenceBegun) {
   link.Type("\x1b[");
   ReadCallerKey();

@@ -323,6 +323,41 @@ TEST_F(DetectTerminalTest, AutoFindsWhatReachesTheCallersScreen) {
   }
 }
 
+// A key the sysop touched at the console neither shortens the waits for the caller's answers
+// (a remote caller's ANSI and charset are found as without it) nor is taken by them.
+TEST_F(DetectTerminalTest, AKeyAtTheConsoleCutsNoWaitForAnAnswerShort) {
+  struct Case {
+    const char* name;
+    bool answers;  // the detection at 0.3 s, the probe 50 ms later
+    int16_t ansi;
+    int16_t charset;
+    double endsAt;
+  };
+  const Case cases[] = {
+      {"a UTF-8 terminal that answers", true, -1, charset::kUtf8, 0.35},
+      {"a silent terminal", false, 0, charset::kCp437, kSilentTerminalSeconds},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SerialSetUtf8(false);
+    link.state->incoming.clear();
+    Caller().ansiEnabled = 0;
+    Caller().callerCharset = charset::kAuto;
+    machine().AddKey('k');
+    const double start = machine().Clock();
+    if (k.answers) {
+      link.Type("\x1b[24;80R", start + 0.3);
+      link.Type("\x1b[24;2R\x1b[24;1R\x1b[24;3R", start + 0.35);
+    }
+    DetectTerminal();
+    EXPECT_EQ(Caller().ansiEnabled, k.ansi);
+    EXPECT_EQ(Caller().callerCharset, k.charset);
+    EXPECT_NEAR(machine().Clock() - start, k.endsAt, 0.002);
+    EXPECT_EQ(machine().ReadKey(), 'k');
+    machine().Advance(10);
+  }
+}
+
 // A caller who goes while the detection or the probe waits for an answer ends the visit there,
 // as a lost carrier: the board's hang-up signal or the link's own hang-up alike.
 TEST_F(DetectTerminalTest, ACallerWhoGoesDuringTheWaitForAnAnswerEndsTheVisitThere) {

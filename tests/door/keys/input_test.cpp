@@ -153,18 +153,31 @@ TEST_F(InputTest, BackspaceErasesTheCellOnTheLocalScreen) {
 // What the sysop's keys send on a terminal does nothing when the caller sends it: no shell, no
 // chat, no time, no exit request; the letters after a lone Esc are typed.
 TEST_F(InputTest, TheCallersKeysAreNeverSysopKeys) {
-  Caller().dropFileKind = 2;  // PCBoard's files take an exit request
+  struct Case {
+    std::string typed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"\x1b[15~\x1b[21~\x1b[19~\x1b[1~\x1b[B\x1b[D\x1bx\x1bn\r", "4xn"},
+      // Up, the local keyboard's extended Home, F5 (the shell) and F8 (throw the caller out).
+      {std::string("\x1b[A\0H\x1b[15~\x1b[19~\r", 16), "5H"},
+  };
+  Program().boardTakesExitRequest = true;  // as PCBoard's files do
   const int16_t minutes = Caller().minutesLeft;
   const int16_t level = Caller().securityLevel;
-  link.Type("\x1b[15~\x1b[21~\x1b[19~\x1b[1~\x1b[B\x1b[D\x1bx\x1bn\r");
-  Line();
-  EXPECT_EQ(Caller().inputText, "4xn");
-  EXPECT_EQ(machine().shellRuns, 0);
-  EXPECT_EQ(Caller().chatActive, 0);
-  EXPECT_EQ(Caller().exitRequest, "");
-  EXPECT_EQ(Caller().minutesLeft, minutes);
-  EXPECT_EQ(Caller().securityLevel, level);
-  EXPECT_EQ(Caller().helpLineShown, 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    link.Type(k.typed);
+    Line();
+    EXPECT_EQ(Caller().inputText, k.text);
+    EXPECT_EQ(machine().shellRuns, 0);
+    EXPECT_EQ(Caller().chatActive, 0);
+    EXPECT_EQ(Caller().exitRequest, "");
+    EXPECT_EQ(Caller().minutesLeft, minutes);
+    EXPECT_EQ(Caller().minutesDeducted, 0);
+    EXPECT_EQ(Caller().securityLevel, level);
+    EXPECT_EQ(Caller().helpLineShown, 0);
+  }
 }
 
 TEST_F(InputTest, PrintableCodesOnly) {
@@ -267,16 +280,6 @@ TEST_F(InputTest, ExtendedLocalKeysGoToTheSysopKeysOnly) {
   Line();
   EXPECT_EQ(Caller().inputText, "ok");
   EXPECT_EQ(Caller().minutesDeducted, -5);  // Up gives the caller five minutes
-}
-
-TEST_F(InputTest, TheLinkNeverReachesTheSysopKeys) {
-  // Up, the local keyboard's extended Home, F5 (the shell) and F8 (throw the caller out) as a
-  // caller's terminal sends them: the game's "5" and nothing else.
-  link.Type(std::string("\x1b[A\0H\x1b[15~\x1b[19~\r", 16));
-  Line();
-  EXPECT_EQ(Caller().inputText, "5H");
-  EXPECT_EQ(Caller().minutesDeducted, 0);
-  EXPECT_EQ(machine().shellRuns, 0);
 }
 
 TEST_F(InputTest, LocalKeyWinsWhenBothArriveTogether) {

@@ -394,6 +394,10 @@ TEST_F(StartupTest, TheLinkADoor32SysGivesBeforeTheMachineExists) {
   WriteFile("door.cfg", Lines({"%PCBDIR%/DOOR32.SYS", "Board", "Grace", "Hopper"}));
   WriteFile("doorsys.cfg", Lines({"%PCBDIR%/DOOR.SYS", "Board", "Grace", "Hopper"}));
   WriteFile("node1/DOOR.SYS", Lines({"COM0:", "0"}));
+  // Larger than any drop file: not read, as the drop file's reader would refuse it.
+  std::filesystem::create_directory("huge");
+  WriteFile("huge/door32.sys", Lines({"2", "-1", "38400", "B", "1", "A", "A", "1", "1", "1",
+                                      std::string(64 * 1024, 'x')}));
   WriteFile("nodrop.cfg", Lines({"/nowhere/DOOR32.SYS", "Board", "Grace", "Hopper"}));
   struct Case {
     std::vector<std::string> arguments;
@@ -409,6 +413,7 @@ TEST_F(StartupTest, TheLinkADoor32SysGivesBeforeTheMachineExists) {
       {{"door.cfg", "--port=stdio", "LOCAL"}, "", "node1", ""},
       {{"door.cfg LOCAL"}, "stdio", "node1", ""},
       {{"door.cfg"}, "", "elsewhere", ""},
+      {{"door.cfg"}, "", "huge", ""},
       {{"door.cfg"}, "telnet:5", "node1", "telnet:5"},
       {{"door.cfg", "--port=fd:4"}, "stdio", "node1", "fd:4"},
       {{"doorsys.cfg"}, "", "node1", ""},
