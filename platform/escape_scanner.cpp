@@ -6,7 +6,6 @@
 namespace {
 
 constexpr unsigned char kEsc = 27;
-constexpr size_t kMaxParameters = 32;  // longer sequences are garbage; keep only their start
 
 bool IsParameter(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x3F;
@@ -38,7 +37,7 @@ EscapeScanner::Step EscapeScanner::Read(unsigned char byte) {
       return End(byte);
     case State::kCsi:
       if (IsParameter(byte)) {
-        if (parameters_.size() < kMaxParameters) parameters_ += static_cast<char>(byte);
+        if (parameters_.size() < kEscapeParametersKept) parameters_ += static_cast<char>(byte);
         return {EscapeRead::kInside};
       }
       if (keys && byte == '[' && parameters_.empty()) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// The parameter bytes a scanner keeps of a sequence: longer ones are garbage, only their start
+// counts.
+inline constexpr size_t kEscapeParametersKept = 32;
+
 // The forms of sequence a scanner knows.
 enum class EscapeGrammar {
   // What a screen reads: Esc and one byte, and a CSI (Esc [, parameter bytes 0x20-0x3F, a

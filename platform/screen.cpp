@@ -3,8 +3,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -12,29 +12,44 @@ namespace {
 // table is its own inverse.
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The numbers of a parameter text such as "1;31;40"; an empty field is -1 (default).
-std::vector<int> Numbers(std::string_view params) {
-  std::vector<int> numbers;
+// The numbers of a parameter text such as "1;31;40"; an empty field is -1 (default). Every
+// sequence of a screen goes through here, so they stay off the heap: a scanner keeps at most
+// kEscapeParametersKept parameter bytes, which hold at most one number more than that.
+struct Numbers {
+  std::array<int, kEscapeParametersKept + 1> values{};
+  size_t count = 0;
+
+  size_t size() const { return count; }
+  int operator[](size_t index) const { return values[index]; }
+  const int* begin() const { return values.data(); }
+  const int* end() const { return values.data() + count; }
+};
+
+Numbers NumbersOf(std::string_view params) {
+  Numbers numbers;
   int value = -1;
+  const auto add = [&numbers](int number) {
+    if (numbers.count < numbers.values.size()) numbers.values[numbers.count++] = number;
+  };
   for (const char c : params) {
     if (c == ';') {
-      numbers.push_back(value);
+      add(value);
       value = -1;
     } else if (c >= '0' && c <= '9') {
       value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 9999);
     }
   }
-  numbers.push_back(value);
+  add(value);
   return numbers;
 }
 
-int Param(const std::vector<int>& numbers, size_t index, int fallback) {
+int Param(const Numbers& numbers, size_t index, int fallback) {
   if (index >= numbers.size() || numbers[index] < 0) return fallback;
   return numbers[index];
 }
 
 // A count parameter: missing or 0 means 1.
-int Count(const std::vector<int>& numbers) {
+int Count(const Numbers& numbers) {
   return std::max(1, Param(numbers, 0, 1));
 }
 
@@ -190,7 +205,11 @@ void ScreenCopy::RunSequence(char final, std::string_view params) {
       (params[0] == '?' || params[0] == '<' || params[0] == '=' || params[0] == '>')) {
     return;  // private modes such as the cursor's visibility change nothing on the copy
   }
-  const std::vector<int> n = Numbers(params);
+  if (final == 'm') {
+    ApplySgr(params);
+    return;
+  }
+  const Numbers n = NumbersOf(params);
   // Vertical moves stay inside the scroll region when they start in it.
   const bool inRegion = row_ >= top_ && row_ <= bottom_;
   switch (final) {
@@ -216,9 +235,6 @@ void ScreenCopy::RunSequence(char final, std::string_view params) {
       return;
     case 'u':
       MoveCursor(savedRow_, savedColumn_);
-      return;
-    case 'm':
-      ApplySgr(params);
       return;
     case 'J':
       switch (Param(n, 0, 0)) {
@@ -263,7 +279,7 @@ void ScreenCopy::RunSequence(char final, std::string_view params) {
 }
 
 void ScreenCopy::ApplySgr(std::string_view params) {
-  for (const int value : Numbers(params)) {
+  for (const int value : NumbersOf(params)) {
     if (value <= 0) {
       fg_ = 7;
       bg_ = 0;
