@@ -150,7 +150,7 @@ void BuildBulletins(const std::string& configPath) {
     PlayerFileReader playerFile(kPlayerFile);
     entries = ReadTopTen(playerFile);
   } catch (const MonthFileFailure& failure) {
-    if (failure.errorNumber != kMonthFileMissing) throw BulletinFailure(failure.what());
+    if (failure.number != kMonthFileMissing) throw BulletinFailure(failure.what());
     throw BulletinFailure(
         "cannot read player.dat in the current directory (run tandinit there first)");
   }

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <utility>
 
-#include "datafiles/text_files.h"
+#include "base/error_numbers.h"
+#include "datafiles/file_failure.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   const int err = errno;
-  throw FileFailure(err == ENOENT || err == ENOTDIR ? 76 : 70,
+  throw FileFailure(ErrorNumberFromErrno(err, FailedCall::kLock),
                     what + " " + path + ": " + std::strerror(err));
 }
 

@@ -21,6 +21,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/error_numbers.h"
 #include "datafiles/descriptor.h"
 
 namespace {
@@ -29,36 +30,14 @@ constexpr char kCtrlZ = 26;
 // What a file is read and written in at a time.
 constexpr size_t kBlock = size_t{64} * 1024;
 
-int FileErrorNumber(int err) {
-  switch (err) {
-    case ENOENT:
-      return 53;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return 76;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return 70;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 61;
-    default:
-      return 61;
-  }
-}
-
 [[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
-  throw FileFailure(FileErrorNumber(err), what + " " + path + ": " + std::strerror(err));
+  throw FileFailure(ErrorNumberFromErrno(err), what + " " + path + ": " + std::strerror(err));
 }
 
 // A file that cannot be created for want of its directory: path not found.
 [[noreturn]] void FailCreate(int err, const std::string& path) {
-  if (err == ENOENT) throw FileFailure(76, "cannot create " + path + ": " + std::strerror(err));
-  Fail(err, "cannot create", path);
+  throw FileFailure(ErrorNumberFromErrno(err, FailedCall::kCreate),
+                    "cannot create " + path + ": " + std::strerror(err));
 }
 
 std::string CutAtCtrlZ(std::string_view content) {

@@ -6,22 +6,14 @@
 
 #include <ctime>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafiles/descriptor.h"
+#include "datafiles/file_failure.h"
 
 // Nothing stands after the last line end, and a Ctrl-Z read from a file ends it.
-
-// A file that could not be read or written, with the program's error number (53 missing,
-// 61 disk full, 62 read past the end, 70 access denied, 76 path not found).
-struct FileFailure : std::runtime_error {
-  FileFailure(int errorNumber, const std::string& what)
-      : std::runtime_error(what), errorNumber(errorNumber) {}
-  int errorNumber;
-};
 
 // The whole file, cut at the first Ctrl-Z; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -65,7 +65,7 @@ RemadeDeal RemakeDeal(long long number) {
     WriteDealSet(DealSetSize(), DealShuffleSource(Game().table.fileDate),
                  [number](long long f) { return f == number; });
   } catch (const FileFailure& failure) {
-    return {std::nullopt, failure.errorNumber, failure.what()};
+    return {std::nullopt, failure.number, failure.what()};
   }
   std::optional<DealCards> made = ReadDealFile(number);
   if (made) return {made, 0, ""};

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "base/printable.h"
 #include "door/screen/local_screen.h"
 #include "door/state/clock.h"
 #include "door/state/error_log.h"
@@ -59,7 +60,7 @@ void TellUnusableConfig(const std::string& why) {
   LogFileDetail(line);
   if (!Program().linkWithoutConsole.empty() || Caller().localDisplay != -1) return;
   constexpr size_t kWidth = 79;
-  LocalPrintAt(22, 1, PrintableDetail(line).substr(0, kWidth), 15, 0);
+  LocalPrintAt(22, 1, PrintableText(line).substr(0, kWidth), 15, 0);
   DelaySecondsOrKey(2);
 }
 
@@ -86,7 +87,7 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   if (!game.league) return std::nullopt;
   const std::optional<Month> month = MonthOfDate(date);
   if (!month) {
-    LogQuietly("the deals of a file dated " + Printable(date) + " are the board's own");
+    LogQuietly("the deals of a file dated " + PrintableText(date) + " are the board's own");
     return std::nullopt;
   }
   try {

@@ -40,7 +40,7 @@ auto OrStopReading(int location, Work work) {
   try {
     return work();
   } catch (const MonthFileFailure& failure) {
-    PlayerFilesFailure(location, failure.errorNumber, failure.what());
+    PlayerFilesFailure(location, failure.number, failure.what());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/error_numbers.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "monthfiles/month_lock.h"
@@ -14,7 +15,8 @@ namespace {
 // A reset on a live board waits for the node that is changing the month's files.
 FileLock LockMonthFiles() {
   std::optional<FileLock> lock = WaitForMonthLock(SteadyLockWait());
-  if (!lock) throw FileFailure(70, "the door's files are kept busy by another node");
+  if (!lock)
+    throw FileFailure(errnum::kPermissionDenied, "the door's files are kept busy by another node");
   return *std::move(lock);
 }
 

@@ -57,7 +57,7 @@ BoardScores ReadWith(Open open) {
     PlayerFileReader reader = open();
     return ScoresFrom(reader);
   } catch (const MonthFileFailure& failure) {
-    if (failure.errorNumber == kMonthFileMissing) {
+    if (failure.number == kMonthFileMissing) {
       throw LeagueFailure(std::string("cannot read ") + kPlayerFile +
                           " (run tandinit there first)");
     }

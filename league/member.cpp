@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/printable.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
 
@@ -87,7 +88,7 @@ TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
   for (const Arrival<LeagueTable>& table : good) {
     if (&table != &*newest) {
       LogLeague(now, "dropped the older table " +
-                         Printable(std::filesystem::path(table.path).filename().string()));
+                         PrintableText(std::filesystem::path(table.path).filename().string()));
       ++outcome.superseded;
     }
     RemoveArrival(table.path);

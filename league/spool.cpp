@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/printable.h"
 #include "datafiles/descriptor.h"
 #include "datafiles/text_files.h"
 #include "league/bounded_read.h"
@@ -51,15 +52,6 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 }  // namespace
-
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& ch : shown) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 32 || code == 127) ch = '?';
-  }
-  return shown;
-}
 
 void LogLeague(std::time_t now, std::string_view line) {
   const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S ") + std::string(line) + "\r\n";
@@ -148,8 +140,8 @@ void Refuse(const std::string& path, std::string_view why, std::time_t now) {
     aside = std::string(kBadFolder) + "/" + name + "." + StampOf(now, "%Y%m%d%H%M%S") + "-" +
             std::to_string(n);
   }
-  LogLeague(now, "refused " + Printable(name) + ": " + std::string(why) + "; moved to " +
-                     Printable(aside));
+  LogLeague(now, "refused " + PrintableText(name) + ": " + std::string(why) + "; moved to " +
+                     PrintableText(aside));
   std::error_code error;
   fs::rename(path, aside, error);
   if (!error) return;

@@ -36,8 +36,6 @@ inline constexpr std::string_view kTableExtension = "ttb";
 
 // Appends "MM-DD-YYYY HH:MM:SS line" to league.log; raises LeagueFailure when it cannot.
 void LogLeague(std::time_t now, std::string_view line);
-// A name from outside as a log line may show it: control characters as "?".
-std::string Printable(std::string_view text);
 
 // The lock of the league's files, waiting with `wait` while another program holds it; raises
 // LeagueFailure when the wait gives up. Makes the folders above.

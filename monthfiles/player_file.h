@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_numbers.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
 #include "monthfiles/player_table.h"
@@ -21,8 +22,8 @@ struct MonthFileFailure : FileFailure {
   using FileFailure::FileFailure;
 };
 // The program's error numbers for a missing file and for one read past its end.
-inline constexpr int kMonthFileMissing = 53;
-inline constexpr int kMonthFileDamaged = 62;
+inline constexpr int kMonthFileMissing = errnum::kFileNotFound;
+inline constexpr int kMonthFileDamaged = errnum::kInputPastEnd;
 
 // player.dat read a record at a time: the date and the count when it is opened, then each of
 // the records the count names. A count is damage unless it is a whole number from 0 up that

@@ -2,9 +2,11 @@
 // with the program's error number and location.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "base/error_numbers.h"
+#include "base/failure.h"
 
 // Thrown by every way out of the program; main catches it and returns the code, so terminal
 // modes and open files are restored on the way.
@@ -12,34 +14,9 @@ struct ProgramEnd {
   int exitCode = 0;
 };
 
-// An unexpected failure with the program's error number (53 file not found, 62 read past the
-// end, 61 disk full, 70 access denied, 76 path not found, 5 code out of range, 6 overflow, 68
-// device unavailable) and the place it happened (0 when unknown). When a file could not be
-// used, fileDetail says which and why, as the sysop is told ("cannot open /bbs/DOOR.SYS:
-// Permission denied"); empty otherwise.
-struct DoorError : std::runtime_error {
+// An unexpected failure of the door with its error number (errnum::) and location.
+struct DoorError : Failure {
   DoorError(int number, int location, const std::string& what = "door error",
             std::string fileDetail = "")
-      : std::runtime_error(what),
-        number(number),
-        location(location),
-        fileDetail(std::move(fileDetail)) {}
-  int number;
-  int location;
-  std::string fileDetail;
+      : Failure(number, location, what, std::move(fileDetail)) {}
 };
-
-// Error numbers used across the program.
-namespace errnum {
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOverflow = 6;
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
-constexpr int kInputPastEnd = 62;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kPermissionDenied = 70;
-constexpr int kPathNotFound = 76;
-}  // namespace errnum
-
-// The error number for a failed system call's errno value.
-int ErrorNumberFromErrno(int err);

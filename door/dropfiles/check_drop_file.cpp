@@ -38,7 +38,7 @@ std::string ReadDropFileOrRefuse(const std::string& path, int code) {
   try {
     bytes = ReadDropFileBytes(path, code);
   } catch (const DoorError& error) {
-    DropFileUnreadable(error.number, code, error.fileDetail);
+    DropFileUnreadable(error.number, code, error.detail);
   }
   const std::string why = WhyNoDropFile(bytes);
   if (!why.empty()) refuse(why);

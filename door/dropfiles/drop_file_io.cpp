@@ -22,16 +22,16 @@ constexpr char kEndMark = 26;  // Ctrl-Z
 [[noreturn]] void Fail(int location, const std::string& what, const std::string& path) {
   const int err = errno;
   const std::string detail = what + " " + path + ": " + std::strerror(err);
-  throw DoorError(ErrorNumberFromErrno(err), location, detail, detail);
+  throw DoorError(ErrorNumberFromErrno(err, FailedCall::kRecord), location, detail, detail);
 }
 
 [[noreturn]] void Failed(const FileFailure& failure, int location) {
-  throw DoorError(failure.errorNumber, location, failure.what(), failure.what());
+  throw DoorError(failure.number, location, failure.what(), failure.what());
 }
 
 off_t RecordOffset(size_t length, long number, int location, const std::string& path) {
   if (number < 1) {
-    throw DoorError(63, location, "bad record number",
+    throw DoorError(errnum::kBadRecordNumber, location, "bad record number",
                     "cannot read " + path + ": there is no record " + std::to_string(number));
   }
   return static_cast<off_t>(number - 1) * static_cast<off_t>(length);
@@ -74,7 +74,7 @@ long long RegularFileSize(const std::string& path) {
 }
 
 void RaiseNamingTheFile(const DoorError& error, const std::string& detail) {
-  if (!error.fileDetail.empty()) throw error;
+  if (!error.detail.empty()) throw error;
   throw DoorError(error.number, error.location, error.what(), detail);
 }
 

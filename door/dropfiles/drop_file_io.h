@@ -11,11 +11,11 @@
 #include "platform/errors.h"
 
 // Every failure is a DoorError with the program's error number, the caller's location and, as
-// its fileDetail, the file and why. Paths are used as given; callers pass the file found in any
+// its detail, the file and why. Paths are used as given; callers pass the file found in any
 // case.
 
 // Raises `error` again; one that names no file yet gets `detail` (which names it) as its
-// fileDetail.
+// detail.
 [[noreturn]] void RaiseNamingTheFile(const DoorError& error, const std::string& detail);
 
 // True when the path names an existing regular file.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/printable.h"
 #include "platform/machine.h"
 
 void AppendErrorLog(const std::string& line) {
@@ -22,15 +23,6 @@ std::string LogDateAndTime(std::string_view between) {
   return text.data();
 }
 
-std::string PrintableDetail(std::string_view detail) {
-  std::string shown(detail);
-  for (char& ch : shown) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 32 || code == 127) ch = '?';
-  }
-  return shown;
-}
-
 void LogFileDetail(std::string_view detail) {
-  AppendErrorLog("Hinjo: " + PrintableDetail(detail) + " ON " + LogDateAndTime(" AT "));
+  AppendErrorLog("Hinjo: " + PrintableText(detail) + " ON " + LogDateAndTime(" AT "));
 }

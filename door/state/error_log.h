@@ -12,9 +12,5 @@ void AppendErrorLog(const std::string& line);
 // The current date and time as the log writes them: MM-DD-YYYY, the word between, HH:MM:SS.
 std::string LogDateAndTime(std::string_view between);
 
-// A file the door could not use, as the sysop reads it: every control character of the text
-// (a line end in a path, say) shown as "?", so that it stays one line on any screen.
-std::string PrintableDetail(std::string_view detail);
-
 // Appends "Hinjo: " + the detail (which file and why) + " ON " date " AT " time.
 void LogFileDetail(std::string_view detail);

@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "base/failure.h"
+#include "base/printable.h"
 #include "datafiles/text_files.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/screen/local_screen.h"
@@ -152,7 +154,7 @@ void ReportError(int location, int number, const std::string& fileDetail) {
   // The program ends here whatever the caller does.
   IgnoreCarrierFromNowOn();
   const std::string message = ErrorMessage(number);
-  const std::string detail = PrintableDetail(fileDetail);
+  const std::string detail = PrintableText(fileDetail);
   LocalClear();
   LocalBeep();
   ErrorBanner();
@@ -211,12 +213,10 @@ int RunDoorProgram(const std::function<void()>& body) {
     }
   } catch (const ProgramEnd& end) {
     return end.exitCode;
-  } catch (const DoorError& error) {
-    return report(error.location, error.number, error.fileDetail);
-  } catch (const FileFailure& failure) {
-    return report(0, failure.errorNumber, failure.what());
+  } catch (const Failure& failure) {
+    return report(failure.location, failure.number, failure.detail);
   } catch (const std::bad_alloc&) {
-    return report(0, 7);
+    return report(0, errnum::kOutOfMemory);
   } catch (const std::exception&) {
     return report(0, 0);
   }

@@ -279,7 +279,7 @@ void ReadConfiguration(const std::string& configPath) {
   try {
     content = ReadFileOrFail(found);
   } catch (const FileFailure& failure) {
-    throw DoorError(failure.errorNumber, 0, failure.what(), failure.what());
+    throw DoorError(failure.number, 0, failure.what(), failure.what());
   }
   const std::vector<std::string> lines = SplitLines(content);
   if (lines.size() < 4) {

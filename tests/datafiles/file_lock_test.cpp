@@ -51,7 +51,7 @@ TEST_F(FileLockTest, ALockFileThatCannotBeMadeIsAFileFailure) {
     FileLock::TryTake("nowhere/tandral.lck");
     FAIL() << "no failure";
   } catch (const FileFailure& failure) {
-    EXPECT_EQ(failure.errorNumber, 76);
+    EXPECT_EQ(failure.number, 76);
   }
 }
 

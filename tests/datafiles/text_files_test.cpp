@@ -280,7 +280,7 @@ TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
     ReplaceFile("nowhere/player.dat", "x");
     FAIL() << "no failure";
   } catch (const FileFailure& failure) {
-    EXPECT_EQ(failure.errorNumber, 76);
+    EXPECT_EQ(failure.number, 76);
   }
   EXPECT_TRUE(fs::is_empty("."));
 }
@@ -417,7 +417,7 @@ TEST_F(FilesTest, ReadingCutsAtCtrlZAndReportsMissingFiles) {
     ReadFileOrFail("missing.txt");
     FAIL() << "no failure";
   } catch (const FileFailure& failure) {
-    EXPECT_EQ(failure.errorNumber, 53);
+    EXPECT_EQ(failure.number, 53);
   }
 }
 

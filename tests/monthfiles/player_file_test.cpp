@@ -137,7 +137,7 @@ TEST_F(PlayerFileTest, ANumberOutOfItsRangeIsDamageThatSaysWhere) {
       ReadPlayerTable();
       ADD_FAILURE() << c.record;
     } catch (const MonthFileFailure& failure) {
-      EXPECT_EQ(failure.errorNumber, kMonthFileDamaged) << c.record;
+      EXPECT_EQ(failure.number, kMonthFileDamaged) << c.record;
       EXPECT_THAT(failure.what(), HasSubstr(c.what)) << c.record;
       EXPECT_THAT(failure.what(), HasSubstr("record 2")) << c.record;
     }

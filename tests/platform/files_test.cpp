@@ -1,14 +1,12 @@
-// Finding files in any case, names compared without case, and the error numbers of errno.
+// Finding files in any case and names compared without case.
 
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 
 #include "common/work_dir.h"
-#include "platform/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -59,17 +57,6 @@ TEST_F(FilesInTempDir, MissingNameComesBackUnchanged) {
   EXPECT_EQ(FindFileAnyCase("DORINFO1.DEF"), "DORINFO1.DEF");
   EXPECT_EQ(FindFileAnyCase("nowhere/DOOR.SYS"), "nowhere/DOOR.SYS");
   EXPECT_EQ(FindFileAnyCase(""), "");
-}
-
-TEST(ErrorNumberFromErrno, MapsToTheProgramsNumbers) {
-  struct Case {
-    int err;
-    int number;
-  };
-  for (const Case& c : {Case{ENOENT, 53}, Case{ENOSPC, 61}, Case{EACCES, 70}, Case{EPERM, 70},
-                        Case{ENOTDIR, 76}, Case{EIO, 57}}) {
-    EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << c.err;
-  }
 }
 
 }  // namespace

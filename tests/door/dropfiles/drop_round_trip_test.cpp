@@ -317,8 +317,8 @@ TEST_F(RoundTripTest, WhatCannotBeADropFileIsRefusedAndLeftAlone) {
       const std::optional<DoorError> error = ErrorOf(format.read);
       ASSERT_TRUE(error);
       EXPECT_EQ(error->number, 62);
-      EXPECT_THAT(error->fileDetail, HasSubstr("cannot read " + path + ": "));
-      EXPECT_THAT(error->fileDetail, HasSubstr(test.why));
+      EXPECT_THAT(error->detail, HasSubstr("cannot read " + path + ": "));
+      EXPECT_THAT(error->detail, HasSubstr(test.why));
       EXPECT_EQ(ReadFile(path), test.content);
       EXPECT_THAT(LocalRow(19), HasSubstr("Error reading System File!!"));
     }

@@ -472,7 +472,7 @@ TEST_F(TextFormatTest, ANumberItsFieldCannotTakeNamesTheFile) {
     const std::optional<DoorError> error = ErrorOf(k.read);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, errnum::kOverflow);
-    EXPECT_THAT(error->fileDetail, HasSubstr("cannot read " + Path(k.fixture) + ": "));
+    EXPECT_THAT(error->detail, HasSubstr("cannot read " + Path(k.fixture) + ": "));
   }
 }
 

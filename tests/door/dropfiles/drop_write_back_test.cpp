@@ -340,9 +340,8 @@ TEST_F(PcboardWriteBackTest, AValueWithoutACharacterWritesNothing) {
     ASSERT_TRUE(error) << test.drop << test.securityLevel;
     EXPECT_EQ(error->number, 5);
     // The user record is put together first, and refuses first.
-    EXPECT_EQ(error->fileDetail, "cannot write USERS: the field at byte " +
-                                     std::to_string(test.userRecordByte) +
-                                     " cannot hold its value");
+    EXPECT_EQ(error->detail, "cannot write USERS: the field at byte " +
+                                 std::to_string(test.userRecordByte) + " cannot hold its value");
     EXPECT_EQ(ReadFile(Path("USERS")), Fixture("USERS"));
     EXPECT_EQ(ReadFile(Path("PCBOARD.SYS")), Fixture("PCBOARD.SYS"));
     EXPECT_EQ(ReadFile(Path(test.drop)), before);
