@@ -16,7 +16,6 @@
 #include "datafiles/text_files.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
-#include "door/visit/exit.h"
 #include "game/league.h"
 #include "game/player_files.h"
 #include "platform/errors.h"
@@ -39,7 +38,7 @@ long long DealSetSize() {
 // A deal that cannot be loaded ends the visit, but not the caller's day.
 [[noreturn]] void DealFailure(int number, const std::string& fileDetail) {
   GiveBackTheDay();
-  ReportError(datafile_location::kDealFile, number, fileDetail);
+  throw DoorError(number, datafile_location::kDealFile, fileDetail, fileDetail);
 }
 
 // The seconds since midnight, fraction included, seed the generator.

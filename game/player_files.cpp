@@ -5,10 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "door/screen/output.h"
-#include "door/state/carrier.h"
 #include "door/state/clock.h"
-#include "door/visit/exit.h"
+#include "door/state/visit_end.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -19,14 +17,10 @@ const char* const kFailureMessage =
 const char* const kBusyMessage =
     "The game's files are kept busy by another node: please call again later";
 
+// The caller reads the message before the error reporter logs the failure.
 [[noreturn]] void TellAndStop(const char* message, int location, int number,
                               const std::string& fileDetail) {
-  // The error reporter logs it, whatever the caller does.
-  IgnoreCarrierFromNowOn();
-  DoorCls(0);
-  DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
-  DelaySeconds(3);
-  ReportError(location, number, fileDetail);
+  throw ToldFailure(Notice::kMessage, number, location, fileDetail, message);
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ constexpr int kScoreFile = 220;
 constexpr int kDealFile = 230;
 }  // namespace datafile_location
 
-// Missing or damaged player files: tells both screens that the sysop must run tandinit, then
-// ends through the error reporter (53 missing, 62 damaged), with the file and why when told.
-// Nothing is written.
+// Missing or damaged player files: raises the failure (53 missing, 62 damaged, with the file and
+// why when told) whose message, shown by the trap before its report, says that the sysop must
+// run tandinit. Nothing is written.
 [[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
 // The work on a month's file, whose file that cannot be read or is damaged ends in
 // PlayerFilesFailure at that location.
@@ -45,8 +45,8 @@ auto OrStopReading(int location, Work work) {
 }
 
 // The lock of the month's files, for one read-modify-write of them. A node that finds it held
-// waits for it on the machine's clock; when it never comes, both screens are told and the
-// program ends through the error reporter (70).
+// waits for it on the machine's clock; when it never comes, it raises failure 70 with the
+// message that the files are kept busy.
 FileLock LockMonthFiles();
 
 // The caller's record (found by name) replaced by `change`'s, added when missing, or taken out

@@ -3,26 +3,18 @@
 #include "door/dropfiles/check_drop_file.h"
 
 #include "door/dropfiles/drop_file_io.h"
-#include "door/screen/local_screen.h"
-#include "door/state/carrier.h"
-#include "door/state/clock.h"
+#include "door/state/visit_end.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
 void DropFileUnreadable(int number, int code, const std::string& detail) {
-  // A drop file that could not be read is never written back, whatever the caller does.
-  IgnoreCarrierFromNowOn();
-  LocalClear();
-  LocalBeep();
-  LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);
-  DelaySecondsOrKey(4);
-  throw DoorError(number, code, detail, detail);
+  throw ToldFailure(Notice::kSystemFileUnreadable, number, code, detail);
 }
 
-bool CheckDropFile(const std::string& path, int code) {
+void CheckDropFile(const std::string& path, int code) {
   const std::string found = FindFileAnyCase(path);
   const std::string why = WhyNotAFile(found);
-  if (why.empty()) return true;
+  if (why.empty()) return;
   DropFileUnreadable(errnum::kFileNotFound, code, "cannot open " + found + ": " + why);
 }
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-// True when the path (in any case) names an existing file. Otherwise the sysop is told (see
-// DropFileUnreadable) and DoorError 53 is raised at location `code`, which the trap reports.
-bool CheckDropFile(const std::string& path, int code);
+// Returns when the path (in any case) names an existing file. Otherwise raises
+// DropFileUnreadable's failure 53 at location `code`.
+void CheckDropFile(const std::string& path, int code);
 
 // The bytes of the text drop file at `path` (the file found in any case), refused when they
 // cannot be a drop file: too large, empty, nothing but line ends, binary data. A refused file is
-// left as it was; the sysop is told, and DoorError 62 is raised at `code`.
+// left as it was; DropFileUnreadable's failure 62 is raised at `code`.
 std::string ReadDropFileOrRefuse(const std::string& path, int code);
 
-// Shows "Error reading System File!!" on the sysop's console, pauses 4 seconds (a key ends
-// the pause) and raises DoorError `number` at `code`, with the detail that names the file.
+// Raises failure `number` at `code`, with the detail that names the file, which the trap tells
+// the sysop of ("Error reading System File!!") before it reports it.
 [[noreturn]] void DropFileUnreadable(int number, int code, const std::string& detail);

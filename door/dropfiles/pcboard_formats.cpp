@@ -13,10 +13,8 @@
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/record_layout.h"
-#include "door/screen/local_screen.h"
-#include "door/state/carrier.h"
-#include "door/state/clock.h"
 #include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -235,11 +233,7 @@ void TakeUserRecord() {
 }
 
 [[noreturn]] void PcboardSysUnreadable() {
-  IgnoreCarrierFromNowOn();
-  LocalBeep();
-  LocalLine("Error reading PCBOARD.SYS");
-  DelaySecondsOrKey(4);
-  throw ProgramEnd{0};
+  throw ToldEnd{Notice::kPcboardSysUnreadable};
 }
 
 std::string UpdatedUserRecord(int location, const std::string& path) {

@@ -106,6 +106,30 @@ void WriteBack() {
   DelaySeconds(4);
 }
 
+// What a failure from below the trap asks the sysop or the caller to be shown first.
+void TellFirst(Notice notice, const std::string& message) {
+  // The program ends after this whatever the caller does: nothing is written back.
+  IgnoreCarrierFromNowOn();
+  switch (notice) {
+    case Notice::kSystemFileUnreadable:
+      LocalClear();
+      LocalBeep();
+      LocalPrintAt(19, 20, "Error reading System File!!", 12, 0);
+      DelaySecondsOrKey(4);
+      return;
+    case Notice::kPcboardSysUnreadable:
+      LocalBeep();
+      LocalLine("Error reading PCBOARD.SYS");
+      DelaySecondsOrKey(4);
+      return;
+    case Notice::kMessage:
+      DoorCls(0);
+      DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
+      DelaySeconds(3);
+      return;
+  }
+}
+
 }  // namespace
 
 void DoorExit(std::string_view mode) {
@@ -182,8 +206,10 @@ int RunDoorProgram(const std::function<void()>& body) {
   // The trap: every unexpected failure ends in the error reporter, which itself ends the
   // program with a ProgramEnd. A visit ended from below the trap leaves through DoorExit here,
   // still inside the trap, so that a failure of the exit is reported too.
-  auto report = [](int location, int number, const std::string& fileDetail = "") {
+  auto report = [](int location, int number, const std::string& fileDetail = "",
+                   const ToldFailure* told = nullptr) {
     try {
+      if (told != nullptr) TellFirst(told->notice, told->message);
       ReportError(location, number, fileDetail);
     } catch (const ProgramEnd& end) {
       return end.exitCode;
@@ -213,6 +239,15 @@ int RunDoorProgram(const std::function<void()>& body) {
     }
   } catch (const ProgramEnd& end) {
     return end.exitCode;
+  } catch (const ToldEnd& end) {
+    try {
+      TellFirst(end.notice, "");
+    } catch (const ProgramEnd& inner) {
+      return inner.exitCode;
+    }
+    return 0;
+  } catch (const ToldFailure& failure) {
+    return report(failure.location, failure.number, failure.detail, &failure);
   } catch (const Failure& failure) {
     return report(failure.location, failure.number, failure.detail);
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 
 #include "datafiles/file_lock.h"
 #include "datafiles/text_files.h"
+#include "door/visit/exit.h"
 #include "game/records.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
@@ -219,7 +220,7 @@ TEST_F(DeckTest, ADealAnotherNodeMadeWhileThisOneWaitedIsTheOnePlayed) {
 TEST_F(DeckTest, ADealThatCannotBeMadeEndsThroughTheErrorReporter) {
   Game().handsPerDay = 3;
   std::filesystem::create_directory("2.crd");
-  EXPECT_THROW(LoadDeal(1, 2), ProgramEnd);
+  EXPECT_EQ(RunDoorProgram([] { LoadDeal(1, 2); }), 0);
   ExpectError(70, "cannot replace 2.crd: Is a directory");
   for (const std::string& name : Names()) EXPECT_FALSE(TemporaryTarget(name)) << name;
 }

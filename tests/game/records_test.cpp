@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/visit/exit.h"
 #include "game/player_files.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
@@ -150,9 +151,9 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
     if (c.hiscoreDat) WriteFile("hiscore.dat", c.hiscoreDat);
     Sent().clear();
     if (c.header) {
-      EXPECT_THROW(ReadPlayerHeader(), ProgramEnd);
+      EXPECT_EQ(RunDoorProgram([] { ReadPlayerHeader(); }), 0);
     } else {
-      EXPECT_THROW(LoadScoreFiles(), ProgramEnd);
+      EXPECT_EQ(RunDoorProgram([] { LoadScoreFiles(); }), 0);
     }
     EXPECT_NE(Sent().find("Player files missing or damaged: run tandinit in the door's directory"),
               std::string::npos);

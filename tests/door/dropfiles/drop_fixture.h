@@ -12,6 +12,7 @@
 
 #include "common/work_dir.h"
 #include "door/state/program_state.h"
+#include "door/state/visit_end.h"
 #include "platform/errors.h"
 #include "platform/fake_machine.h"
 #include "trap.h"
@@ -74,6 +75,17 @@ class DropTest : public ::testing::Test {
       body();
     } catch (const DoorError& error) {
       return error;
+    }
+    return std::nullopt;
+  }
+
+  // What the trap is to show first for the failure a piece of door code raised.
+  static std::optional<Notice> NoticeOf(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const ToldFailure& failure) {
+      return failure.notice;
+    } catch (const DoorError&) {
     }
     return std::nullopt;
   }

@@ -161,7 +161,7 @@ TEST_F(PcboardTest, CheckDropFileShowsItsMessageBeforeTheReport) {
   EXPECT_NE(sent.substr(0, at).find('\a'), std::string::npos);
   EXPECT_THAT(ErrorLog(), HasSubstr("ERROR #  53  in Line 30  ON"));
   Copy("DOOR.SYS", "door.sys");
-  EXPECT_TRUE(CheckDropFile(Path("DOOR.SYS"), 30));
+  EXPECT_EQ(EndCode([this] { CheckDropFile(Path("DOOR.SYS"), 30); }), std::nullopt);
 }
 
 TEST_F(PcboardTest, FilesAreFoundInAnyCase) {

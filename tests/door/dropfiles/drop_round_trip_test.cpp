@@ -320,7 +320,7 @@ TEST_F(RoundTripTest, WhatCannotBeADropFileIsRefusedAndLeftAlone) {
       EXPECT_THAT(error->detail, HasSubstr("cannot read " + path + ": "));
       EXPECT_THAT(error->detail, HasSubstr(test.why));
       EXPECT_EQ(ReadFile(path), test.content);
-      EXPECT_THAT(LocalRow(19), HasSubstr("Error reading System File!!"));
+      EXPECT_EQ(NoticeOf(format.read), Notice::kSystemFileUnreadable);
     }
   }
 }

@@ -17,6 +17,7 @@ class TruncatedTest : public DropTest {
     try {
       reader();
     } catch (const ProgramEnd&) {
+    } catch (const ToldEnd&) {
     } catch (const DoorError&) {
     } catch (const std::exception& other) {
       ADD_FAILURE() << what << ": " << other.what();
