@@ -27,8 +27,8 @@
 #include "door/visit/exit.h"
 #include "game/deck.h"
 #include "game/maintenance.h"
-#include "game/player_files.h"
 #include "game/records.h"
+#include "game/visit_month_files.h"
 #include "platform/fake_machine.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
 #include "game/league.h"
-#include "game/player_files.h"
+#include "game/visit_month_files.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 

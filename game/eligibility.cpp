@@ -13,9 +13,9 @@
 #include "door/state/program_state.h"
 #include "game/pauses.h"
 #include "game/play.h"
-#include "game/player_files.h"
 #include "game/records.h"
 #include "game/score_screen.h"
+#include "game/visit_month_files.h"
 
 namespace {
 

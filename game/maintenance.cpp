@@ -9,8 +9,8 @@
 #include "datafiles/text_files.h"
 #include "door/screen/output.h"
 #include "game/deck.h"
-#include "game/player_files.h"
 #include "game/records.h"
+#include "game/visit_month_files.h"
 #include "monthfiles/month_lock.h"
 #include "platform/machine.h"
 

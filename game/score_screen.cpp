@@ -11,8 +11,8 @@
 #include "door/keys/file_display.h"
 #include "door/screen/output.h"
 #include "game/pauses.h"
-#include "game/player_files.h"
 #include "game/records.h"
+#include "game/visit_month_files.h"
 #include "league/member.h"
 
 void ShowScores() {

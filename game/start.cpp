@@ -20,10 +20,10 @@
 #include "game/league.h"
 #include "game/maintenance.h"
 #include "game/pauses.h"
-#include "game/player_files.h"
 #include "game/records.h"
 #include "game/score_screen.h"
 #include "game/settings.h"
+#include "game/visit_month_files.h"
 #include "platform/files.h"
 
 namespace {

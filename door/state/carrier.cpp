@@ -12,11 +12,11 @@ void CarrierLost() {
 }
 
 void CheckCarrier() {
-  if (Program().carrierTaken) return;
+  if (Program().carrierIgnored) return;
   // A hang-up signal ends a local visit too: it is how a board or the sysop stops a door.
   if (TheMachine().CallerGone() || SerialCarrierLost() != 0) CarrierLost();
 }
 
 void IgnoreCarrierFromNowOn() {
-  Program().carrierTaken = true;
+  Program().carrierIgnored = true;
 }

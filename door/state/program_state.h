@@ -18,7 +18,7 @@ struct ProgramState {
   ScreenCopy callerScreen;  // what the caller has been sent (door/screen/caller_screen.h)
   KeyDecoder callerKeys{KeySource::kCaller};  // the caller's keys (door/keys/caller_keys.h)
   bool commandLineLocal = false;              // the command line asked for a local visit
-  bool carrierTaken = false;  // the visit ends already: no lost carrier ends it again
+  bool carrierIgnored = false;  // the visit ends already: no lost carrier ends it again
   // The board reads the sysop's exit request (Alt-X, Alt-N) back from its drop file; set by
   // start-up from the drop file's format.
   bool boardTakesExitRequest = false;

@@ -10,9 +10,9 @@
 
 #include "door/state/program_state.h"
 #include "door/visit/exit.h"
-#include "game/player_files.h"
 #include "game/records.h"
 #include "game/start.h"
+#include "game/visit_month_files.h"
 #include "platform/errors.h"
 #include "play_fixture.h"
 

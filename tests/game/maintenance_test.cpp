@@ -6,8 +6,8 @@
 
 #include "datafiles/text_files.h"
 #include "door/screen/output.h"
-#include "game/player_files.h"
 #include "game/records.h"
+#include "game/visit_month_files.h"
 #include "records_fixture.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "datafiles/text_files.h"
 #include "door/visit/exit.h"
 #include "game/maintenance.h"
-#include "game/player_files.h"
 #include "game/records.h"
 #include "game/scoring.h"
+#include "game/visit_month_files.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
 
@@ -234,7 +234,7 @@ TEST_F(MonthFilesTest, ALockFileThatCannotBeOpenedIsNamed) {
 TEST_F(MonthFilesTest, ACallerWhoGoesDuringTheLockWaitEndsTheVisitThere) {
   for (const bool signal : {true, false}) {
     SCOPED_TRACE(signal ? "a hang-up signal" : "the link hung up");
-    Program().carrierTaken = false;
+    Program().carrierIgnored = false;
     RemoteCaller();             // again: the last ending closed the link
     Caller().dropFileKind = 5;  // CHAIN.TXT: an ending writes nothing back
     std::optional<FileLock> otherNode;

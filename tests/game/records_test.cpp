@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "door/visit/exit.h"
-#include "game/player_files.h"
+#include "game/visit_month_files.h"
 #include "platform/errors.h"
 #include "records_fixture.h"
 

@@ -376,7 +376,7 @@ TEST_F(DetectTerminalTest, ACallerWhoGoesDuringTheWaitForAnAnswerEndsTheVisitThe
   Caller().dropFileKind = 5;  // CHAIN.TXT: an ending writes nothing back
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Program().carrierTaken = false;
+    Program().carrierIgnored = false;
     Caller().callerCharset = charset::kAuto;
     link.state->incoming.clear();
     int irq = 0;

@@ -229,7 +229,7 @@ TEST_F(SysopKeysTest, TheShellIsNotIdleTime) {
 TEST_F(SysopKeysTest, ACallerWhoGoesDuringTheShellEndsTheVisitWhenTheShellEnds) {
   for (const bool signal : {true, false}) {
     SCOPED_TRACE(signal ? "a hang-up signal" : "the link's carrier");
-    Program().carrierTaken = false;
+    Program().carrierIgnored = false;
     Reconnect();
     const double t = machine().Clock();
     machine().onShell = [&] {

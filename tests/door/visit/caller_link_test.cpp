@@ -136,7 +136,7 @@ TEST_F(CallerLinkTest, ACallerWhoGoesEndsTheVisitWhereverTheDoorWaits) {
       if (!signal && c.where != kRemote) continue;
       SCOPED_TRACE(std::string(c.name) + (signal ? ", a hang-up signal" : ", the link hung up"));
       Reconnect();
-      Program().carrierTaken = false;
+      Program().carrierIgnored = false;
       Caller().localMode = c.where == kLocal ? 1 : 0;
       Caller().connectSpeed = c.where == kLocal ? "LOCAL" : "28800";
       link.state->stallSeconds = c.callerReads ? 0 : 60;

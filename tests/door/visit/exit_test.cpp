@@ -164,7 +164,7 @@ TEST_F(ExitTest, AVisitEndedBelowTheTrapLeavesThroughTheExit) {
     RemoteCaller(-1);
     Caller().dropFileKind = dropkind::kDoorSys;
     Caller().dropFilePath = c.writeBackFails ? "missing/DOOR.SYS" : "DOOR.SYS";
-    Program().carrierTaken = false;
+    Program().carrierIgnored = false;
     link.state->carrier = !c.carrierGone;
     const int closes = link.state->closes;
     const std::string mode = c.mode;

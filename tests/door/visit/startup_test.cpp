@@ -276,7 +276,7 @@ TEST_F(StartupTest, AStartUpEndingStaysItsOwnWhenTheCallerGoesDuringItsPause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     std::filesystem::remove("HINJO.ERR");
-    Program().carrierTaken = false;
+    Program().carrierIgnored = false;
     const double start = machine().Clock();
     machine().SignalHangup(start + 0.5);
     EXPECT_EQ(Run(c.arguments), 0);

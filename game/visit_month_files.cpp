@@ -1,6 +1,6 @@
 // The player files at a visit's start and at its saves, and the messages around them.
 
-#include "game/player_files.h"
+#include "game/visit_month_files.h"
 
 #include <optional>
 #include <utility>
