@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bulletin/bulletins.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
 #include "door/state/program_state.h"
 #include "door/visit/exit.h"
 #include "game/deck.h"

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "datafiles/text_files.h"
+#include "datafiles/configuration.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
+#include "datafiles/whole_files.h"
 
 namespace {
 

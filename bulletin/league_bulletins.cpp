@@ -7,7 +7,9 @@
 #include <exception>
 
 #include "bulletin/bulletins.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
 #include "league/board_scores.h"
 #include "league/member.h"
 

@@ -14,7 +14,7 @@
 #include "bulletin/bulletins.h"
 #include "bulletin/league_bulletins.h"
 #include "datafiles/standard_options.h"
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "league/config.h"
 
 namespace {

@@ -6,32 +6,20 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
-#include "base/error_numbers.h"
 #include "datafiles/file_failure.h"
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  const int err = errno;
-  throw FileFailure(ErrorNumberFromErrno(err, FailedCall::kLock),
-                    what + " " + path + ": " + std::strerror(err));
-}
-
-}  // namespace
 
 std::optional<FileLock> FileLock::TryTake(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) Fail("cannot open the lock file", path);
+  if (fd.Get() < 0) RaiseFileFailure(errno, "cannot open the lock file", path, FailedCall::kLock);
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   while (::fcntl(fd.Get(), F_OFD_SETLK, &whole) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return std::nullopt;
-    Fail("cannot lock", path);
+    RaiseFileFailure(errno, "cannot lock", path, FailedCall::kLock);
   }
   return FileLock(std::move(fd));
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"
 #include "game/league.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
 #include "door/keys/file_display.h"
 #include "door/keys/input.h"
 #include "door/screen/clear_area.h"

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
 #include "door/screen/output.h"
 #include "game/deck.h"
 #include "game/records.h"

@@ -2,7 +2,7 @@
 
 #include "game/pauses.h"
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/keys/input.h"
 #include "door/state/program_state.h"
 

@@ -2,7 +2,6 @@
 
 #include "game/play.h"
 
-#include "datafiles/text_files.h"
 #include "door/keys/input.h"
 #include "door/screen/clear_area.h"
 #include "door/screen/output.h"

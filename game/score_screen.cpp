@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
 #include "door/keys/file_display.h"
 #include "door/screen/output.h"
 #include "game/pauses.h"

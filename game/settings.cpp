@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
 
 namespace {
 

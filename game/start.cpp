@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/configuration.h"
 #include "datafiles/standard_options.h"
-#include "datafiles/text_files.h"
+#include "datafiles/whole_files.h"
 #include "door/keys/file_display.h"
 #include "door/keys/input.h"
 #include "door/screen/output.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/error_numbers.h"
+#include "datafiles/file_failure.h"
 #include "datafiles/file_lock.h"
-#include "datafiles/text_files.h"
 #include "monthfiles/month_lock.h"
 #include "monthfiles/player_file.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "datafiles/file_failure.h"
 #include "datafiles/standard_options.h"
-#include "datafiles/text_files.h"
 #include "init/initialise.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "league/failure.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "datafiles/descriptor.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/strings.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
 

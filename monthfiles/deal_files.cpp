@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
+#include "datafiles/whole_files.h"
 
 namespace {
 

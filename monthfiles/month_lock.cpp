@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
 #include "monthfiles/player_file.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "base/error_numbers.h"
+#include "datafiles/file_failure.h"
 #include "datafiles/file_lock.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
 #include "monthfiles/player_table.h"
 
 inline constexpr const char* kPlayerFile = "player.dat";

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
 
 // The longest name player.dat keeps. USERS.SYS's name field, the widest of the drop files' fixed
 // fields, holds 26 characters; 36 also keeps whole the names that DORINFOx.DEF, GTUSER.BBS and

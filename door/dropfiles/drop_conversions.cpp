@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 

@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "datafiles/descriptor.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/whole_files.h"
 #include "platform/errors.h"
 
 namespace {

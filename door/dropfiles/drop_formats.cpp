@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/dropfiles/pcboard_formats.h"
 #include "door/dropfiles/text_formats.h"
 #include "door/state/program_state.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_file_io.h"
 #include "door/state/program_state.h"

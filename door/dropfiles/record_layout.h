@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/pcboard_layout.h"
 #include "door/state/caller_record.h"

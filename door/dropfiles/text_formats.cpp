@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "datafiles/descriptor.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/strings.h"
+#include "datafiles/whole_files.h"
 #include "door/keys/enter_prompts.h"
 #include "door/screen/caller_screen.h"
 #include "door/screen/output.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "door/screen/caller_screen.h"
 #include "door/screen/status_line.h"
 #include "door/state/program_state.h"

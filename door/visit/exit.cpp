@@ -11,7 +11,8 @@
 
 #include "base/failure.h"
 #include "base/printable.h"
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"

@@ -10,7 +10,10 @@
 #include <optional>
 #include <string_view>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
+#include "datafiles/whole_files.h"
 #include "door/dropfiles/drop_file_io.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/dropfiles/text_formats.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "datafiles/text_files.h"
+#include "datafiles/items.h"
 #include "door/screen/output.h"
 #include "door/state/clock.h"
 #include "door/state/program_state.h"

@@ -11,7 +11,6 @@
 
 #include "common/work_dir.h"
 #include "datafiles/file_lock.h"
-#include "datafiles/text_files.h"
 #include "league/league_fixture.h"
 #include "league/packets.h"
 #include "league/spool.h"

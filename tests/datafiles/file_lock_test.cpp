@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "common/work_dir.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The shared text conventions: items, number forms, lines, case changes, the configuration's
 // parts, and the safe replacement of a file.
 
-#include "datafiles/text_files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,7 +15,13 @@
 
 #include "common/dead_pid.h"
 #include "common/work_dir.h"
+#include "datafiles/configuration.h"
 #include "datafiles/descriptor.h"
+#include "datafiles/file_failure.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
+#include "datafiles/strings.h"
+#include "datafiles/whole_files.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <set>
 
 #include "datafiles/file_lock.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/strings.h"
 #include "door/visit/exit.h"
 #include "game/records.h"
 #include "platform/errors.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "datafiles/text_files.h"
 #include "door/state/program_state.h"
 #include "game/records.h"
 #include "monthfiles/player_file.h"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "datafiles/text_files.h"
 #include "door/screen/output.h"
 #include "game/records.h"
 #include "game/visit_month_files.h"

@@ -16,7 +16,8 @@
 
 #include "common/dead_pid.h"
 #include "datafiles/file_lock.h"
-#include "datafiles/text_files.h"
+#include "datafiles/file_replacement.h"
+#include "datafiles/items.h"
 #include "door/visit/exit.h"
 #include "game/maintenance.h"
 #include "game/records.h"

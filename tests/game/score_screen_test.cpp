@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
 #include "game/records.h"
 #include "records_fixture.h"
 

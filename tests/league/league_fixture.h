@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "datafiles/text_files.h"
+#include "datafiles/strings.h"
+#include "datafiles/whole_files.h"
 #include "league/config.h"
 #include "league/outbound.h"
 

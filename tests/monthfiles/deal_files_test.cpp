@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/work_dir.h"
-#include "datafiles/text_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "datafiles/text_files.h"
+#include "datafiles/file_failure.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/state/program_state.h"
 #include "door/state/visit_end.h"
