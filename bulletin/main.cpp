@@ -13,7 +13,7 @@
 
 #include "bulletin/bulletins.h"
 #include "bulletin/league_bulletins.h"
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 #include "datafiles/strings.h"
 #include "league/config.h"
 

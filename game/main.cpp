@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 #include "door/state/program_state.h"
 #include "door/visit/exit.h"
 #include "door/visit/startup.h"

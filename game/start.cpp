@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datafiles/configuration.h"
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 #include "datafiles/whole_files.h"
 #include "door/keys/file_display.h"
 #include "door/keys/input.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "datafiles/file_failure.h"
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 #include "init/initialise.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 #include "league/board_scores.h"
 #include "league/config.h"
 #include "league/failure.h"

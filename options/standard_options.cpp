@@ -1,7 +1,7 @@
 // The usage, or the version and the licence, on standard output, for a first argument that asks
 // exactly for it.
 
-#include "datafiles/standard_options.h"
+#include "options/standard_options.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-// --help and --version, the two options all three programs answer alike; kept here because this
-// is the one layer that every program links.
+// --help and --version, the two options all four programs answer alike, in a layer of their own
+// that every program links.
 #pragma once
 
 #include <string>
