@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "datafiles/file_replacement.h"
-#include "monthfiles/player_file.h"
+#include "monthfiles/month_file_names.h"
 
 namespace {
 

@@ -12,10 +12,8 @@
 #include "datafiles/file_lock.h"
 #include "datafiles/file_replacement.h"
 #include "datafiles/items.h"
+#include "monthfiles/month_file_names.h"
 #include "monthfiles/player_table.h"
-
-inline constexpr const char* kPlayerFile = "player.dat";
-inline constexpr const char* kScoreFile = "hiscore.dat";
 
 // A month's file that cannot be read (kMonthFileMissing) or does not hold what it must
 // (kMonthFileDamaged): a count or a number out of its range, a file that ends before its

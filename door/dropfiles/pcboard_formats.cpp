@@ -11,7 +11,7 @@
 #include "door/dropfiles/check_drop_file.h"
 #include "door/dropfiles/drop_conversions.h"
 #include "door/dropfiles/drop_file_io.h"
-#include "door/dropfiles/drop_formats.h"
+#include "door/dropfiles/drop_kinds.h"
 #include "door/dropfiles/record_layout.h"
 #include "door/state/program_state.h"
 #include "door/state/visit_end.h"
