@@ -9,8 +9,11 @@
 // `location` is 0 when unknown. `detail` says which file could not be used and why, as the
 // sysop is told ("cannot open /bbs/DOOR.SYS: Permission denied"); empty when no file is to blame.
 struct Failure : std::runtime_error {
-  Failure(int number, int location, const std::string& what, std::string detail)
-      : std::runtime_error(what), number(number), location(location), detail(std::move(detail)) {}
+  Failure(int errorNumber, int where, const std::string& what, std::string fileDetail)
+      : std::runtime_error(what),
+        number(errorNumber),
+        location(where),
+        detail(std::move(fileDetail)) {}
   int number;
   int location;
   std::string detail;

@@ -9,7 +9,7 @@
 // With the program's error number (errnum::), no location, and its text as the detail that
 // names the file.
 struct FileFailure : Failure {
-  FileFailure(int number, const std::string& what) : Failure(number, 0, what, what) {}
+  FileFailure(int errorNumber, const std::string& what) : Failure(errorNumber, 0, what, what) {}
 };
 
 // Raises the FileFailure of a failed call on the file at `path`: its number read from `err` as

@@ -16,7 +16,7 @@ struct ProgramEnd {
 
 // An unexpected failure of the door with its error number (errnum::) and location.
 struct DoorError : Failure {
-  DoorError(int number, int location, const std::string& what = "door error",
+  DoorError(int errorNumber, int where, const std::string& what = "door error",
             std::string fileDetail = "")
-      : Failure(number, location, what, std::move(fileDetail)) {}
+      : Failure(errorNumber, where, what, std::move(fileDetail)) {}
 };

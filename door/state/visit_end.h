@@ -28,9 +28,11 @@ enum class Notice {
 // A failure that the sysop or the caller is told of first, then reported as any DoorError. The
 // visit's write-back is not done, whatever the caller does meanwhile.
 struct ToldFailure : DoorError {
-  ToldFailure(Notice notice, int number, int location, const std::string& detail,
-              std::string message = "")
-      : DoorError(number, location, detail, detail), notice(notice), message(std::move(message)) {}
+  ToldFailure(Notice told, int errorNumber, int where, const std::string& fileDetail,
+              std::string shown = "")
+      : DoorError(errorNumber, where, fileDetail, fileDetail),
+        notice(told),
+        message(std::move(shown)) {}
   Notice notice;
   std::string message;
 };
