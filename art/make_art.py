@@ -494,7 +494,7 @@ them in this order and edit them in place. Nothing after them is read.
   9  the missed days a caller may catch up on in one visit, 0 to 31 (otherwise 2)
 
 The board runs the door in its directory as: tandral tandral.cfg
-(see tandral(1) and the sysop guide for each board's door entry).
+(see tandral(6) and the sysop guide for each board's door entry).
 """
 
 

@@ -16,6 +16,7 @@
 #include "game/start.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
+#include "serial/links.h"
 #include "serial/serial.h"
 
 namespace {
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     return std::string(value != nullptr ? value : "");
   };
   const std::string link = LinkBeforeStartup(arguments, environment);
+  CloseDescriptorsBesideTheLink(link);
   options.stdioIsCallerLink = LinkIsStandardIo(link);
   const std::unique_ptr<Machine> machine = MakeRealMachine(options);
   InstallMachine(machine.get());

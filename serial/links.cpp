@@ -20,11 +20,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -412,7 +414,45 @@ std::optional<std::string_view> AfterPrefix(std::string_view name, std::string_v
   return name.substr(prefix.size());
 }
 
+bool IsLinkDescriptor(int fd, std::string_view linkName) {
+  for (const std::string_view prefix : {"fd:", "telnet:"}) {
+    if (const auto number = AfterPrefix(linkName, prefix)) return DescriptorNumber(*number) == fd;
+  }
+  if (linkName.empty() || linkName.front() != '/') return false;
+  // The door opens the device afresh; the board's descriptor of it keeps the terminal up
+  // meanwhile.
+  struct stat device {};
+  struct stat open {};
+  return ::stat(std::string(linkName).c_str(), &device) == 0 && ::fstat(fd, &open) == 0 &&
+         S_ISCHR(device.st_mode) && S_ISCHR(open.st_mode) && device.st_rdev == open.st_rdev;
+}
+
+std::vector<int> OpenDescriptorsAboveStandardIo() {
+  std::vector<int> numbers;
+  std::error_code error;
+  std::filesystem::directory_iterator entry("/proc/self/fd", error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const int fd = DescriptorNumber(entry->path().filename().string());
+    if (fd > STDERR_FILENO) numbers.push_back(fd);
+  }
+  if (!error) return numbers;
+  // Without /proc every number up to the process's limit is tried.
+  numbers.clear();
+  const long limit = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+  for (int fd = STDERR_FILENO + 1; fd < limit; ++fd) {
+    if (IsOpen(fd)) numbers.push_back(fd);
+  }
+  return numbers;
+}
+
 }  // namespace
+
+void CloseDescriptorsBesideTheLink(std::string_view linkName) {
+  // The list is whole before the first close: the directory's own descriptor is among them.
+  for (const int fd : OpenDescriptorsAboveStandardIo()) {
+    if (!IsLinkDescriptor(fd, linkName)) ::close(fd);
+  }
+}
 
 std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

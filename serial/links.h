@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "serial/serial.h"
 
@@ -29,3 +30,9 @@ void RestoreStdioTerminal();
 // handled telnet itself; a terminal is its device; a pipe is taken as it is. Empty when the
 // number is no open socket, terminal or pipe.
 std::string LinkNameOfHandle(long handle, bool telnetHandled);
+
+// Closes every descriptor the program inherited but standard input, output and error and the
+// caller's link named in the words of HINJO_PORT (N of fd:N or telnet:N; any descriptor of the
+// terminal a device path names), so that no descriptor of the board, a listening socket among
+// them, is held while the door runs.
+void CloseDescriptorsBesideTheLink(std::string_view linkName);

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr int kLinesPerPage = 21;
 constexpr int kAnswerWaitMs = 2000;
+constexpr double kSecondsPerDay = 86400;
 const char* const kEsc = "\x1b";
 
 // Lines end at CR LF only: a lone LF or CR inside a picture line is sent as it stands.
@@ -144,14 +147,28 @@ LinkCharset PathOfColumns(const std::vector<int>& columns) {
   return {};
 }
 
+// The probe's answers come a round trip late: on a slow link (a web terminal far away) they are
+// waited for twice the detection's round trip, never less than the probe's own pause and, once
+// longer, never past the time a silent terminal is waited for in all.
+int ProbeWaitMs(int roundTripMs) {
+  const int silentTerminalMs = DelayMilliseconds(1) + 2 * DelayMilliseconds(2);
+  return std::max(kAnswerWaitMs, std::min(2 * roundTripMs, silentTerminalMs - roundTripMs));
+}
+
+int MillisecondsSince(double secondsOfDay) {
+  double passed = SecondsOfDay(TheMachine().Now()) - secondsOfDay;
+  if (passed < 0) passed += kSecondsPerDay;
+  return static_cast<int>(std::lround(passed * 1000));
+}
+
 // Asked of a terminal that answers: all tests go out in one write and are blanked at once, so
 // one round trip tells.
-LinkCharset ProbeThePath() {
+LinkCharset ProbeThePath(int roundTripMs) {
   SerialFlushInput();
   std::string probe;
   for (const std::string_view test : kProbes) probe += "\r" + std::string(test) + kEsc + "[6n";
   SerialWriteString(probe + "\r   \r");
-  const Answers answers = ReadAnswers(kAnswerWaitMs, kProbes.size());
+  const Answers answers = ReadAnswers(ProbeWaitMs(roundTripMs), kProbes.size());
   SerialFlushInput();
   return PathOfColumns(answers.columns);
 }
@@ -234,18 +251,20 @@ void DetectTerminal() {
   // answer is whole; one that never comes is waited for as long as the two requests' pauses.
   SerialFlushInput();
   SerialWriteString(std::string(kEsc) + "[!" + kEsc + "[6n");
+  const double askedAt = SecondsOfDay(TheMachine().Now());
   bool answered = ReadAnswers(DelayMilliseconds(1) + DelayMilliseconds(2), 1).begun;
   if (!answered) {
     SerialFlushInput();
     SerialWriteString(std::string(kEsc) + "[6n");
     answered = ReadAnswers(DelayMilliseconds(2), 1).begun;
   }
+  const int roundTripMs = MillisecondsSince(askedAt);
   if (answered) {
     c.ansiEnabled = -1;
     SerialFlushInput();
   }
   if (c.callerCharset != charset::kAuto) return;
-  const LinkCharset path = answered ? ProbeThePath() : LinkCharset{};
+  const LinkCharset path = answered ? ProbeThePath(roundTripMs) : LinkCharset{};
   c.callerCharset = path.utf8 ? charset::kUtf8 : charset::kCp437;
   SerialSetCharset(path);
 }

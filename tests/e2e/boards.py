@@ -57,6 +57,25 @@ def door32_lines(comm, handle, bbs_id, minutes=MINUTES, emulation="1", node=1):
             emulation, str(node)]
 
 
+def wwiv_drop_files(folder, minutes=MINUTES):
+    """What WWIV writes beside DOOR.SYS at every launch: DOOR32.SYS (`0` and the socket 4,
+    seconds on line 9, LF), DORINFO1.DEF with CR LF, CHAIN.TXT and CALLINFO.BBS with both
+    kinds of line end."""
+    door32 = door32_lines(0, 4, "WWIV", minutes=minutes * 60)
+    dorinfo = ["The Card Table", "SysOp", "", "COM0", "38400 BAUD,N,8,1", "1", "Ada",
+               "Lovelace", "London", "1", "50", str(minutes)]
+    chain = ["7", ALIAS, REAL_NAME, "", "36", "F", "0", "12/20/25", "80", "25", "50", "0",
+             "0", "1", "0", str(minutes * 60), "/home/wwiv/gfiles/", "/home/wwiv/data/"]
+    callinfo = [ALIAS, "3", "London", "50", str(minutes), "COLOR", "X", "7", "0", "0"]
+    files = {"door32.sys": encoded(door32, b"\n"), "dorinfo1.def": encoded(dorinfo, b"\r\n")}
+    for name, lines in (("chain.txt", chain), ("callinfo.bbs", callinfo)):
+        files[name] = b"".join(line.encode() + (b"\r\n" if number % 2 else b"\n")
+                               for number, line in enumerate(lines))
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
 def wwiv_door_sys(minutes=MINUTES):
     """WWIV's 52 lines: the handle on line 10, the real name on line 13 and X on line 14."""
     return [
@@ -98,12 +117,23 @@ def synchronet_translation(caller):
     return lambda data: data.decode("cp437").translate(GLYPHS).encode("utf-8")
 
 
-def enigma_encoding(encoding):
+ENIGMA_STDIO_CHUNK = 4096
+
+
+def enigma_encoding(encoding, chunk=None):
     """ENiGMA½'s conversion, the same in stdio and socket mode: the door's output decoded with
     the entry's `encoding` (with cp437 the low codes stay controls), then encoded for the
     caller's terminal, UTF-8 or CP437 ("?" for what CP437's high half lacks, the suits
-    among them)."""
+    among them). With `chunk` (stdio mode, which reads the pseudo-terminal about 4 KB at a
+    time) every piece of that size is decoded on its own, so a character split between two
+    pieces is lost; socket mode's larger pieces are taken as one stream."""
     def for_caller(caller):
+        if chunk:
+            def convert(data):
+                pieces = [data[at:at + chunk] for at in range(0, len(data), chunk)]
+                return b"".join(piece.decode(encoding, errors="replace")
+                                .encode(caller, errors="replace") for piece in pieces)
+            return convert
         decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
         return lambda data: decoder.decode(data).encode(caller, errors="replace")
     return for_caller
@@ -255,23 +285,29 @@ class BoardVisit:
     # Starting the door as the board does.
 
     def start(self, argv, cwd, stdio=None, inherit=None, ignore=(), session=False,
-              controlling=False, env=None):
+              controlling=False, env=None, umask=None):
         """argv run in cwd.
         stdio: a descriptor for 0 and 1 (the door's standard I/O), or None for /dev/null.
         inherit: {number in the door: a descriptor handed over, closed here}.
         ignore: the signals the door inherits as ignored.
         session: a session of its own (with the terminal on 0 as its controlling terminal when
-        `controlling`); otherwise the board's process group."""
+        `controlling`); otherwise the board's process group.
+        umask: the file-mode mask the board sets for what it runs."""
         inherit = dict(inherit or {})
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.board}
         environment.update(env or {})
 
         def in_child():
+            if umask is not None:
+                os.umask(umask)
             for signum in ignore:
                 signal.signal(signum, signal.SIG_IGN)
             if controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-            for number, ours in inherit.items():
+            # Out of the way first, so that no number handed over is one still to be moved.
+            aside = {number: ours if number == ours else fcntl.fcntl(ours, fcntl.F_DUPFD, 100)
+                     for number, ours in inherit.items()}
+            for number, ours in aside.items():
                 if number == ours:
                     os.set_inheritable(number, True)
                 else:
@@ -303,13 +339,13 @@ class BoardVisit:
 
     # The visit: intro, menu, one hand that scores, the score screen.
 
-    def play_a_hand(self):
+    def play_a_hand(self, stand_ins=False):
         caller = self.caller
         caller.pass_intro()
         caller.send("p")
         caller.wait_for(" 48", row=15)
         caller.pump(0.2)
-        check_first_deal(caller)
+        check_first_deal(caller, stand_ins)
         caller.send("\r ")  # deals the second row; the two of spades goes for 10 points
         caller.wait_for(" 10", row=9)
         caller.send("d")

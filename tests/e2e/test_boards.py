@@ -15,15 +15,21 @@ import time
 import tomllib
 import unittest
 
-from boards import (ALIAS, MINUTES, REAL_NAME, BoardVisit, door32_lines, enigma_encoding,
-                    expand, fields, recipe, steps, synchronet_translation, tcp_pair,
-                    wwiv_door_sys)
+from boards import (ALIAS, ENIGMA_STDIO_CHUNK, MINUTES, REAL_NAME, BoardVisit, door32_lines,
+                    enigma_encoding, expand, fields, recipe, steps, synchronet_translation,
+                    tcp_pair, wwiv_door_sys, wwiv_drop_files)
+from guide import DOOR_FOLDER
 
 # The signals Synchronet starts its doors with ignored.
 SYNCHRONET_IGNORED = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE,
                       signal.SIGALRM)
 SYNCHRONET_ID = "Synchronet BBS for Linux  Version 3.22a"
+SYNCHRONET_UMASK = 0o077
+# The latest the board closed the passthru socket after the caller dropped.
+SYNCHRONET_SOCKET_CLOSE = 1.002
 IAC = 0xFF
+# What WWIV keeps of a chain's command line.
+WWIV_FILENAME_FIELD = 79
 
 
 class BoardRecipes(unittest.TestCase):
@@ -94,12 +100,12 @@ class BoardRecipes(unittest.TestCase):
     def synchronet_standard_io(self, caller_encoding):
         entry, argv, cwd, env = self.synchronet_entry("stdio")
         self.assertEqual(entry["I/O Method"], "Standard")
-        self.assertEqual(entry["Echo Keyboard Input"], "No")
+        self.assertNotIn("Echo Keyboard Input", entry)  # asked on Windows only
         b = self.board
         b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(0, -1, SYNCHRONET_ID), b"\n")
         caller = b.pty_caller(encoding=caller_encoding, board=synchronet_translation)
         b.start(argv, cwd, stdio=caller.slave, ignore=SYNCHRONET_IGNORED, session=True,
-                controlling=True, env=env)
+                controlling=True, env=env, umask=SYNCHRONET_UMASK)
         b.play_a_hand()
         # Hang-up: SIGHUP to the door's process, SIGTERM 5 s later, SIGKILL 5 s after that.
         os.kill(b.process.pid, signal.SIGHUP)
@@ -122,9 +128,13 @@ class BoardRecipes(unittest.TestCase):
         b.write_drop("/sbbs/node1/", "DOOR32.SYS", door32_lines(2, 15, SYNCHRONET_ID), b"\n")
         caller = b.socket_caller(board_end, encoding=caller_encoding,
                                  board=synchronet_translation)
-        b.start(argv, cwd, inherit={15: door_end.detach()}, ignore=SYNCHRONET_IGNORED, env=env)
+        b.start(argv, cwd, inherit={15: door_end.detach()}, ignore=SYNCHRONET_IGNORED, env=env,
+                umask=SYNCHRONET_UMASK)
         b.play_a_hand()
-        # The board closes the passthru socket once the caller is gone, and only waits.
+        # The caller drops; the board closes the passthru socket up to a second later, and
+        # only waits. Until then the door has nothing to end on.
+        caller.pump(SYNCHRONET_SOCKET_CLOSE)
+        self.assertIsNone(b.process.poll())
         caller.hang_up()
         self.check_ended()
         # The board handles telnet: the door sent none of its own.
@@ -139,10 +149,22 @@ class BoardRecipes(unittest.TestCase):
 
     # ENiGMA½
 
+    def test_enigma_entries_pasted_together_keep_both(self):
+        entries = json.loads("{%s, %s}" % (recipe("enigma-stdio", "entry"),
+                                          recipe("enigma-socket", "entry")))
+        self.assertEqual(len(entries), 2, list(entries))
+        submits = [json.loads(recipe("enigma-" + mode, "submit")) for mode in ("stdio", "socket")]
+        self.assertEqual({s["action"] for s in submits}, {"@menu:" + key for key in entries})
+        self.assertEqual(len({s["value"]["command"] for s in submits}), 2, submits)
+        # Each mode with the encoding that shows right through it.
+        encodings = {e["config"]["io"]: e["config"]["encoding"] for e in entries.values()}
+        self.assertEqual(encodings, {"stdio": "cp437", "socket": "utf8"})
+
     def enigma_entry(self, mode):
-        entry = json.loads("{%s}" % recipe("enigma-" + mode, "entry"))["doorTandral"]
-        submit = json.loads(recipe("enigma", "submit"))
-        self.assertEqual(submit["action"], "@menu:doorTandral")
+        entries = json.loads("{%s}" % recipe("enigma-" + mode, "entry"))
+        (key, entry), = entries.items()
+        submit = json.loads(recipe("enigma-" + mode, "submit"))
+        self.assertEqual(submit["action"], "@menu:" + key)
         config = entry["config"]
         self.assertEqual(entry["module"], "abracadabra")
         self.assertEqual(config["io"], mode)
@@ -154,11 +176,11 @@ class BoardRecipes(unittest.TestCase):
                      b"\r\n")
         return config, drop_folder
 
-    def play_until_enigma_hangs_up(self):
+    def play_until_enigma_hangs_up(self, stand_ins=False):
         """A hand; then the caller leaves and the board kills the door's pseudo-terminal (SIGHUP)
         and, once the door has ended, deletes the drop file."""
         b = self.board
-        b.play_a_hand()
+        b.play_a_hand(stand_ins)
         os.kill(b.process.pid, signal.SIGHUP)
         self.check_ended()
         os.remove(b.drop)
@@ -169,10 +191,12 @@ class BoardRecipes(unittest.TestCase):
         tokens = {"{dropFileDir}": drop_folder, "{node}": 1}
         argv = [b.mapped(config["cmd"])] + [b.mapped(expand(a, tokens)) for a in config["args"]]
         caller = b.pty_caller(encoding=caller_encoding,
-                              board=enigma_encoding(config["encoding"]))
+                              board=enigma_encoding(config["encoding"], ENIGMA_STDIO_CHUNK))
         b.start(argv, b.mapped(config["cwd"]), stdio=caller.slave, session=True,
                 controlling=True, env={"TERM": "xterm"})
-        self.play_until_enigma_hangs_up()
+        # With cp437 the board takes the suits' and the arrow's bytes for controls, which a
+        # UTF-8 terminal drops: the door shows their letters.
+        self.play_until_enigma_hangs_up(stand_ins=caller_encoding == "utf-8")
 
     def test_enigma_stdio_mode_cp437_caller(self):
         self.enigma_stdio_mode("cp437")
@@ -226,20 +250,35 @@ class BoardRecipes(unittest.TestCase):
 
     # WWIV
 
-    def test_wwiv_normal_mode_raw_telnet_socket(self):
+    def test_wwiv_filename_fits_its_field(self):
+        """The chain's command, as the guide gives it and with a door folder of a realistic
+        length, fits the 79 characters that WWIV keeps, its tokens expanded by the board."""
+        filename = fields(recipe("wwiv", "entry"))["Filename"]
+        self.assertLessEqual(len(filename), WWIV_FILENAME_FIELD, filename)
+        # The guide promises room for a door folder of up to 65 characters.
+        folder = "/home/wwiv-sysop/bbs/wwiv/doors/games/card-games/tandral-1.2/door"
+        self.assertEqual(len(folder), 65)
+        self.assertLessEqual(len(filename.replace(DOOR_FOLDER, folder)), WWIV_FILENAME_FIELD)
+
+    def test_wwiv_door32_socket_mode_raw_telnet_socket(self):
         entry = fields(recipe("wwiv", "entry"))
-        self.assertEqual(entry["Exec Mode"], "Normal")
+        self.assertEqual(entry["Exec Mode"], "DOOR32 (Socket)")
+        self.assertEqual(entry["Launch From"], "BBS Root Directory")
         b = self.board
+        b.install_launcher(os.path.basename(entry["Filename"].split()[0]))
         b.write_config(recipe("wwiv", "cfg"))
         temp = b.folder(b.board + "/wwiv/e/1/temp")
         lines = wwiv_door_sys()
         b.write_drop(temp, "door.sys", lines, b"\n")
-        with open(os.path.join(temp, "door32.sys"), "wb") as f:  # every launch writes all
-            f.write("\n".join(door32_lines(0, 7, "WWIV", minutes=MINUTES * 60)).encode() + b"\n")
+        wwiv_drop_files(temp)  # every launch writes all
+        # wwivd's listening socket is fd 3 in the door, the caller's socket 4.
+        listening = socket.create_server(("127.0.0.1", 0))
+        self.addCleanup(listening.close)
         board_end, door_end = tcp_pair()
         caller = b.socket_caller(board_end, telnet=True)
-        command = b.mapped(expand(entry["Filename"], {"%I": temp, "%H": 7, "%N": 1}))
-        b.start(["/bin/bash", "-c", command], b.board, inherit={7: door_end.detach()})
+        command = b.mapped(expand(entry["Filename"], {"%I": temp + "/", "%H": 4, "%N": 1}))
+        b.start(["/bin/bash", "-c", command], b.board,
+                inherit={3: os.dup(listening.fileno()), 4: door_end.detach()})
         # A telnet client: it answers the door's negotiation, ends a line with CR NUL and may
         # send a command between keys.
         caller.wait_raw(b"\x1b[6n")
@@ -255,6 +294,11 @@ class BoardRecipes(unittest.TestCase):
         caller.wait_for(REAL_NAME, row=10)
         caller.wait_for("- Any Key -", row=23)
         self.assertIn(b"\xff\xfb\x01", caller.raw)  # the door asked for character mode
+        # The door holds none of the board's descriptors: the board's port is the board's.
+        fds = "/proc/%d/fd" % b.process.pid
+        held = {fd: os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)}
+        self.assertNotIn("socket:[%d]" % os.fstat(listening.fileno()).st_ino, held.values())
+        self.assertIn("4", held)
         # WWIV does not watch the line in this mode: the caller's connection just ends.
         caller.hang_up()
         self.check_ended(drop_unchanged=False)

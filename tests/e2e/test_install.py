@@ -24,7 +24,7 @@ PROGRAMS = ["rankbul", "tandinit", "tandleague", "tandral"]
 PICTURES = ["instr.ans", "intro.ans", "lmenu.ans", "lscore.ans", "menu.ans", "score.ans",
             "table.ans"]
 PAGES = ["rankbul.6", "tandinit.6", "tandleague.6", "tandral.6"]
-LAUNCHERS = ["enigma-socket.sh", "talisman.sh", "vision3.sh"]
+LAUNCHERS = ["enigma-socket.sh", "talisman.sh", "vision3.sh", "wwiv.sh"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
                 "EXIT STATUS", "EXAMPLES", "SEE ALSO"]
 

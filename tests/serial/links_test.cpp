@@ -291,6 +291,61 @@ TEST_F(LinkTest, TheLinkThatABoardsDescriptorNumberGives) {
   EXPECT_EQ(LinkNameOfHandle(0, false), "");
 }
 
+// Which of `fds` (eight at most) are still open in a child that has closed what it inherited
+// beside `linkName`.
+std::vector<bool> OpenAfterClosing(std::string_view linkName, const std::vector<int>& fds) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    CloseDescriptorsBesideTheLink(linkName);
+    int open = 0;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (::fcntl(fds[i], F_GETFD) >= 0) open |= 1 << i;
+    }
+    ::_exit(open);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  std::vector<bool> open;
+  for (size_t i = 0; i < fds.size(); ++i) open.push_back(((WEXITSTATUS(status) >> i) & 1) != 0);
+  return open;
+}
+
+// A board's descriptors are not held by the door: its listening socket, a pipe, the terminal
+// it relays; standard I/O and the caller's link stay.
+TEST_F(LinkTest, OnlyStandardIoAndTheLinkAreKept) {
+  const int socket = Sockets().first;
+  const auto [master, slave] = Pty();
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const int pipe = Keep(ends[0]);
+  Keep(ends[1]);
+  const int listening = Keep(::socket(AF_INET, SOCK_STREAM, 0));
+  ASSERT_EQ(::listen(listening, 1), 0);
+  const std::string device = ::ttyname(slave);
+  const std::vector<int> fds = {0, 1, 2, socket, slave, master, pipe, listening};
+  std::vector<bool> standard;
+  for (const int fd : {0, 1, 2}) standard.push_back(::fcntl(fd, F_GETFD) >= 0);
+  struct Case {
+    std::string link;
+    bool socketKept;
+    bool slaveKept;
+  };
+  const Case cases[] = {
+      {"fd:" + std::to_string(socket), true, false},
+      {"TELNET:" + std::to_string(socket), true, false},
+      {"stdio", false, false},
+      {"", false, false},
+      {device, false, true},  // the door opens the device again; the board's stays meanwhile
+      {"/dev/null", false, false},
+      {"fd:x" + std::to_string(socket), false, false},
+  };
+  for (const Case& k : cases) {
+    std::vector<bool> expected = standard;
+    expected.insert(expected.end(), {k.socketKept, k.slaveKept, false, false, false});
+    EXPECT_EQ(OpenAfterClosing(k.link, fds), expected) << k.link;
+  }
+}
+
 TEST_F(LinkTest, LinksThatCannotOpen) {
   const ScopedWorkDir work;
   const std::filesystem::path& dir = work.path;

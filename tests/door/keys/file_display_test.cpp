@@ -311,15 +311,57 @@ TEST_F(DetectTerminalTest, AutoFindsWhatReachesTheCallersScreen) {
     EXPECT_EQ(Caller().callerCharset, k.charset) << k.name;
     const std::string detection = k.answers ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
     EXPECT_EQ(sent(), probed ? detection + probe : detection) << k.name;
-    // Three answers end the probe at once; fewer, after its two seconds.
+    // Three answers end the probe at once; fewer, after twice the detection's 1.5 s round trip.
     if (probed) {
-      EXPECT_NEAR(machine().Clock() - start, k.columns.size() == 3 ? 1.55 : 3.5, 0.002) << k.name;
+      EXPECT_NEAR(machine().Clock() - start, k.columns.size() == 3 ? 1.55 : 4.5, 0.002) << k.name;
     }
     EXPECT_EQ(link.state->incoming.size(), 0u) << k.name;
     sent().clear();
     SerialWriteString("\x03\xdb");
     EXPECT_EQ(sent(), k.heartAndBlock) << k.name;
     machine().Advance(10);
+  }
+}
+
+// A caller far away (a web terminal behind a slow link) answers every request a round trip late:
+// the probe waits for twice the detection's round trip, at least its own two seconds, and a
+// terminal that leaves the probe unanswered is not waited for longer than a silent one.
+TEST_F(DetectTerminalTest, TheProbeWaitsForASlowLinksAnswers) {
+  const std::string probe = "\r\xc3\xa9\x1b[6n\r\x03\x1b[6n\r\xe4\xb8\x80\x1b[6n\r   \r";
+  struct Case {
+    const char* name;
+    double roundTrip;
+    bool probeAnswered;
+    int16_t charset;
+    double endsAt;
+  };
+  const Case cases[] = {
+      {"2.4 s away", 2.4, true, charset::kUtf8, 4.8},
+      {"2.4 s away, the probe unanswered", 2.4, false, charset::kCp437, kSilentTerminalSeconds},
+      {"1.2 s away", 1.2, true, charset::kUtf8, 2.4},
+      {"1.2 s away, the probe unanswered", 1.2, false, charset::kCp437, 1.2 + 2.4},
+      {"0.3 s away, the probe unanswered", 0.3, false, charset::kCp437, 0.3 + 2.0},
+      {"2.8 s away, the probe answered too late", 2.8, true, charset::kCp437,
+       kSilentTerminalSeconds},
+      // Answered after the second request: the probe keeps its own two seconds.
+      {"3.2 s away", 3.2, false, charset::kCp437, 3.2 + 2.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SerialSetUtf8(false);
+    sent().clear();
+    link.state->incoming.clear();
+    Caller().callerCharset = charset::kAuto;
+    const double start = machine().Clock();
+    link.Type("\x1b[24;80R", start + k.roundTrip);
+    if (k.probeAnswered) link.Type("\x1b[24;2R\x1b[24;1R\x1b[24;3R", start + 2 * k.roundTrip);
+    DetectTerminal();
+    EXPECT_EQ(Caller().callerCharset, k.charset);
+    const std::string detection = k.roundTrip < 2.966 ? "\x1b[!\x1b[6n" : "\x1b[!\x1b[6n\x1b[6n";
+    EXPECT_EQ(sent(), detection + probe);
+    EXPECT_NEAR(machine().Clock() - start, k.endsAt, 0.002);
+    machine().Advance(10);
+    link.state->incoming.clear();
   }
 }
 
