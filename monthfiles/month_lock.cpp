@@ -54,3 +54,19 @@ void RemoveLeftoverTemporaries() {
     }
   }
 }
+
+bool ChangeMonthFiles(const MonthLockTaker& lock, const std::function<bool()>& prepare,
+                      const std::function<bool()>& commit) {
+  for (int round = 0; round < kRoundsOutsideTheLock; ++round) {
+    if (!prepare()) return false;
+    const FileLock held = lock();
+    if (commit()) return true;
+  }
+  // Other nodes got there first each time: from here only a writer that takes no lock can
+  // come between.
+  const FileLock held = lock();
+  for (;;) {
+    if (!prepare()) return false;
+    if (commit()) return true;
+  }
+}
