@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "datafiles/text_files.h"
 #include "monthfiles/player_file.h"
@@ -31,6 +32,12 @@ LockWait SteadyLockWait() {
       [](int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
       }};
+}
+
+FileLock LockMonthFilesOrFail() {
+  std::optional<FileLock> lock = WaitForMonthLock(SteadyLockWait());
+  if (!lock) throw FileFailure(70, "the door's files are kept busy by another node");
+  return *std::move(lock);
 }
 
 std::optional<FileLock> WaitForMonthLock(const LockWait& wait) {

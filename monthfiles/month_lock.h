@@ -19,6 +19,9 @@ struct LockWait {
 
 // The wait of a program without a clock of its own: the steady clock and a sleep.
 LockWait SteadyLockWait();
+// The lock as such a program takes it (tandinit, tandedit), waiting for the node that is
+// changing the month's files; raises FileFailure (70) when it never came.
+FileLock LockMonthFilesOrFail();
 
 // Rounds of work on the month's files done outside the lock and found stale under it before
 // one round is done holding it throughout, so that every such work ends.
