@@ -3,6 +3,7 @@
 #include "edit/check.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -18,12 +19,7 @@ namespace {
 const char* const kDamagedPrefix = "player.dat is damaged: ";
 
 std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &local);
-  return text;
+  return LocalTimeText(std::time(nullptr));
 }
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -186,6 +182,14 @@ std::vector<FileVerdict> DealVerdicts(bool repair, const LeagueDealsOf& leagueDe
 }
 
 }  // namespace
+
+std::string LocalTimeText(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%m-%d-%Y %H:%M:%S", &local);
+  return text.data();
+}
 
 std::optional<SortedOut> SortOutRecords(std::string_view content, const std::string& when) {
   const std::vector<std::string> lines = SplitLines(content);

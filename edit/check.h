@@ -2,6 +2,7 @@
 // what the door would do, never dropping a sound record.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ using LeagueDealsOf = std::function<std::optional<UniformSource>(const std::stri
 // is made afresh; the verdicts then say what was done, and a file mended is sound.
 std::vector<FileVerdict> CheckMonthFiles(bool repair, const MonthLockTaker& lock,
                                          const LeagueDealsOf& leagueDeals);
+
+// A moment as the sysop's tool names it: MM-DD-YYYY HH:MM:SS, local time.
+std::string LocalTimeText(std::time_t when);
 
 // What a repair keeps of the content of a damaged player.dat: the file with its sound records,
 // sorted as the door saves, and the text that sets the others aside; nullopt when the file has

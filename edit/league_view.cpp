@@ -23,14 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kRefusalsShown = 5;
 
-std::string TimeText(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%m-%d-%Y %H:%M", &local);
-  return text;
-}
-
 std::optional<std::time_t> ChangedAt(const std::string& path) {
   std::error_code error;
   const fs::file_time_type at = fs::last_write_time(path, error);
@@ -40,7 +32,7 @@ std::optional<std::time_t> ChangedAt(const std::string& path) {
 
 std::string HeardFrom(const std::string& path) {
   const std::optional<std::time_t> at = ChangedAt(path);
-  return at ? TimeText(*at) : "never";
+  return at ? LocalTimeText(*at) : "never";
 }
 
 LeagueConfig ConfigOrRefuse() {
@@ -82,7 +74,7 @@ std::string OutboundLines() {
     if (!entry.is_regular_file(error)) continue;
     const std::optional<std::time_t> at = ChangedAt(entry.path().string());
     waiting.push_back("  " + entry.path().string() + "  " + std::to_string(entry.file_size(error)) +
-                      " bytes  " + (at ? TimeText(*at) : ""));
+                      " bytes  " + (at ? LocalTimeText(*at) : ""));
   }
   std::sort(waiting.begin(), waiting.end());
   std::string out = "Waiting in " + std::string(kOutFolder) +

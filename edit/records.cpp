@@ -2,6 +2,7 @@
 
 #include "edit/records.h"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -65,9 +66,9 @@ std::string JsonString(std::string_view text) {
       out += '\\';
       out += ch;
     } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(ch));
-      out += escaped;
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(ch));
+      out += escaped.data();
     } else {
       out += ch;
     }
@@ -127,7 +128,7 @@ std::string PlayerListJson() {
            ", \"lastPlayed\": " + JsonString(GlyphText(table.LastPlayDate(i))) + "}";
   }
   const LastWinner winner = ReadScoreFile();
-  out += "], \"highScore\": {\"name\": " + JsonString(GlyphText(winner.name)) +
+  out += R"(], "highScore": {"name": )" + JsonString(GlyphText(winner.name)) +
          ", \"score\": " + Digits(winner.score) + "}}\n";
   return out;
 }
