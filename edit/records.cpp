@@ -90,6 +90,15 @@ std::string NameColumn(std::string_view name) {
   return GlyphText(name) + std::string(kStoredNameLength - name.size(), ' ');
 }
 
+// The list shows the month's players even when hiscore.dat is damaged; check tells the rest.
+std::optional<LastWinner> ReadableWinner() {
+  try {
+    return ReadScoreFile();
+  } catch (const MonthFileFailure&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::string TypedName(std::string_view typed) {
@@ -110,10 +119,10 @@ std::string PlayerList() {
            RightColumn(std::to_string(table.DaysPlayed(i)), 6) + "  " +
            GlyphText(table.LastPlayDate(i)) + "\n";
   }
-  const LastWinner winner = ReadScoreFile();
-  out += "High score (hiscore.dat, last month's best): " + GlyphText(winner.name) + ", " +
-         Digits(winner.score) + " points\n";
-  return out;
+  const std::optional<LastWinner> winner = ReadableWinner();
+  if (!winner) return out + "High score: hiscore.dat cannot be read (see tandedit check)\n";
+  return out + "High score (hiscore.dat, last month's best): " + GlyphText(winner->name) + ", " +
+         Digits(winner->score) + " points\n";
 }
 
 std::string PlayerListJson() {
@@ -127,10 +136,10 @@ std::string PlayerListJson() {
            ", \"days\": " + std::to_string(table.DaysPlayed(i)) +
            ", \"lastPlayed\": " + JsonString(GlyphText(table.LastPlayDate(i))) + "}";
   }
-  const LastWinner winner = ReadScoreFile();
-  out += R"(], "highScore": {"name": )" + JsonString(GlyphText(winner.name)) +
-         ", \"score\": " + Digits(winner.score) + "}}\n";
-  return out;
+  const std::optional<LastWinner> winner = ReadableWinner();
+  if (!winner) return out + R"(], "highScore": null})" + "\n";
+  return out + R"(], "highScore": {"name": )" + JsonString(GlyphText(winner->name)) +
+         ", \"score\": " + Digits(winner->score) + "}}\n";
 }
 
 std::string RemovePlayer(std::string_view name, const MonthLockTaker& lock) {
