@@ -13,14 +13,15 @@
 
 #include "bulletin/bulletins.h"
 #include "bulletin/league_bulletins.h"
-#include "options/standard_options.h"
+#include "bulletin/web_page.h"
 #include "datafiles/strings.h"
+#include "options/standard_options.h"
 #include "league/config.h"
 
 namespace {
 
 std::string Usage() {
-  return "Usage: rankbul CONFIG\n"
+  return "Usage: rankbul CONFIG [--html FILE]\n"
          "  or:  rankbul --help | -h | --version\n"
          "\n"
          "Writes the month's top ten from player.dat in the current directory (the\n"
@@ -34,6 +35,9 @@ std::string Usage() {
          "and toss do) and writes the league's top ten, each player with his board, as\n"
          "two more bulletins: leagbull.ans and leagbull.txt, or the paths that\n"
          "league.cfg's ansibulletin and plainbulletin lines name.\n"
+         "\n"
+         "With --html FILE it last writes the month's top ten (and the league's) as a\n"
+         "small web page to FILE, for the board's web site.\n"
          "\n" +
          StandardOptionsSection() +
          "\n"
@@ -72,9 +76,15 @@ std::vector<std::string> LeagueWork() {
 int main(int argc, char** argv) {
   if (AnswerStandardOption(argc, argv, "rankbul", Usage())) return 0;
   std::string commandLine;
+  std::optional<std::string> webPage;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
+    const std::string argument = argv[i];
+    if (argument == "--html" && i + 1 < argc) {
+      webPage = argv[++i];
+      continue;
+    }
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argument;
   }
   int code = 0;
   try {
@@ -85,6 +95,13 @@ int main(int argc, char** argv) {
   }
   for (const std::string& failure : LeagueWork()) {
     std::fprintf(stderr, "rankbul: league: %s\n", failure.c_str());
+    code = 1;
+  }
+  if (!webPage) return code;
+  try {
+    BuildWebPage(TrimBlanks(commandLine), *webPage);
+  } catch (const BulletinFailure& failure) {
+    std::fprintf(stderr, "rankbul: web page: %s\n", failure.what());
     code = 1;
   }
   return code;

@@ -1,6 +1,6 @@
 # What `cmake --install` puts where; Debian's package (debian/) is built from the same rules.
 
-install(TARGETS tandral rankbul tandinit tandleague RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tandral rankbul tandinit tandleague tandedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${art_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/tandral)
 file(GLOB launchers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/launchers/*.sh)
 install(PROGRAMS ${launchers} DESTINATION ${CMAKE_INSTALL_DATADIR}/tandral/launchers)

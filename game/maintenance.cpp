@@ -36,30 +36,31 @@ bool InFilesMonth(const std::string& fileDate, const std::string& today) {
 }  // namespace
 
 // Under the lock only what the file read at the start says, while it is still the file on disk;
-// when another node changed it, it is read again outside the lock, and after a few such rounds
-// holding it.
+// when another node changed it, it is read again (ChangeMonthFiles).
 void CheckMonthlyMaintenance() {
   // The old month's file, kept open until the lock is let go: its last close frees its blocks.
   FileStamp oldMonth;
-  for (int round = 0;; ++round) {
-    {
-      const FileLock lock = LockMonthFiles();
-      RemoveLeftoverTemporaries();
-      if (round >= kRoundsOutsideTheLock) ReadPlayerHeader();
-      PlayerTable& table = Game().table;
-      if (StillTheFile(table.source, kPlayerFile)) {
-        if (InFilesMonth(table.fileDate, TodayText())) {
-          CompleteDealSet();
-          return;
-        }
-        oldMonth = std::move(table.source);
-        MonthlyMaintenance();
-        break;
-      }
-    }
-    ReadPlayerHeader();
-  }
-  MonthFilesSaved();
+  bool readAtStart = true;
+  bool newMonth = false;
+  ChangeMonthFiles([] { return LockMonthFiles(); },
+                   [&readAtStart] {
+                     if (!std::exchange(readAtStart, false)) ReadPlayerHeader();
+                     return true;
+                   },
+                   [&oldMonth, &newMonth] {
+                     RemoveLeftoverTemporaries();
+                     PlayerTable& table = Game().table;
+                     if (!StillTheFile(table.source, kPlayerFile)) return false;
+                     if (InFilesMonth(table.fileDate, TodayText())) {
+                       CompleteDealSet();
+                       return true;
+                     }
+                     oldMonth = std::move(table.source);
+                     MonthlyMaintenance();
+                     newMonth = true;
+                     return true;
+                   });
+  if (newMonth) MonthFilesSaved();
 }
 
 // player.dat is written last: until it holds the new month, a crash leaves the old month to be

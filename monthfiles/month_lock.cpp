@@ -7,7 +7,10 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
+#include "base/error_numbers.h"
+#include "datafiles/file_failure.h"
 #include "datafiles/file_replacement.h"
 #include "monthfiles/month_file_names.h"
 
@@ -33,6 +36,12 @@ LockWait SteadyLockWait() {
       }};
 }
 
+FileLock LockMonthFilesOrFail() {
+  std::optional<FileLock> lock = WaitForMonthLock(SteadyLockWait());
+  if (!lock) throw FileFailure(errnum::kPermissionDenied, "the door's files are kept busy by another node");
+  return *std::move(lock);
+}
+
 std::optional<FileLock> WaitForMonthLock(const LockWait& wait) {
   const double start = wait.seconds();
   return TakeFileLock(kMonthLockFile, [&wait, start] {
@@ -52,5 +61,21 @@ void RemoveLeftoverTemporaries() {
     if (target && IsMonthFile(*target) && IsLeftoverTemporary(entry.path().string())) {
       fs::remove(entry.path(), error);
     }
+  }
+}
+
+bool ChangeMonthFiles(const MonthLockTaker& lock, const std::function<bool()>& prepare,
+                      const std::function<bool()>& commit) {
+  for (int round = 0; round < kRoundsOutsideTheLock; ++round) {
+    if (!prepare()) return false;
+    const FileLock held = lock();
+    if (commit()) return true;
+  }
+  // Other nodes got there first each time: from here only a writer that takes no lock can
+  // come between.
+  const FileLock held = lock();
+  for (;;) {
+    if (!prepare()) return false;
+    if (commit()) return true;
   }
 }

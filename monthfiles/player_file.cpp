@@ -213,8 +213,7 @@ std::string ScoreFileText(const LastWinner& winner) {
   return ListLine().Text(StoredName(winner.name)).Number(winner.score).Line() + "\r\n";
 }
 
-std::optional<PreparedSave> PrepareSave(PlayerTable& table,
-                                        const std::optional<RecordChange>& change) {
+std::optional<PreparedSave> PrepareEdit(PlayerTable& table, const TableEdit& edit) {
   if (!StillTheFile(table.source, kPlayerFile)) {
     // Another node saved since: the table takes in its records, read from the file whose month
     // was compared. A file of another month is left alone before the table is given up for it.
@@ -223,12 +222,18 @@ std::optional<PreparedSave> PrepareSave(PlayerTable& table,
     table = PlayerTable{};
     table = ReadPlayerTable(reader);
   }
-  size_t own = change ? Apply(table, *change) : std::string::npos;
+  size_t own = edit ? edit(table) : std::string::npos;
   own = table.SortByScore(own);
   PreparedSave save{FileReplacement(kPlayerFile), own, {}};
   WritePlayerTable(table, save.file);
   save.file.Finish();
   return save;
+}
+
+std::optional<PreparedSave> PrepareSave(PlayerTable& table,
+                                        const std::optional<RecordChange>& change) {
+  if (!change) return PrepareEdit(table, nullptr);
+  return PrepareEdit(table, [&change](PlayerTable& t) { return Apply(t, *change); });
 }
 
 bool CommitSave(PlayerTable& table, PreparedSave& save) {
@@ -237,22 +242,28 @@ bool CommitSave(PlayerTable& table, PreparedSave& save) {
   return true;
 }
 
+std::optional<size_t> SaveEdited(PlayerTable& table, const TableEdit& edit,
+                                 const MonthLockTaker& lock) {
+  std::optional<PreparedSave> save;
+  const bool saved = ChangeMonthFiles(
+      lock,
+      [&] {
+        // The last round's file, never committed, goes before a new one is built.
+        save.reset();
+        std::optional<PreparedSave> prepared = PrepareEdit(table, edit);
+        if (prepared) save.emplace(std::move(*prepared));
+        return save.has_value();
+      },
+      [&] { return CommitSave(table, *save); });
+  if (!saved) return std::nullopt;
+  return save->position;
+}
+
 std::optional<size_t> SaveMerged(PlayerTable& table, const std::optional<RecordChange>& change,
                                  const MonthLockTaker& lock) {
-  for (int round = 0; round < kRoundsOutsideTheLock; ++round) {
-    std::optional<PreparedSave> save = PrepareSave(table, change);
-    if (!save) return std::nullopt;
-    const FileLock held = lock();
-    if (CommitSave(table, *save)) return save->position;
-  }
-  // Other nodes got there first each time: this round holds the lock throughout, and only a
-  // writer that takes no lock can come between.
-  const FileLock held = lock();
-  for (;;) {
-    std::optional<PreparedSave> save = PrepareSave(table, change);
-    if (!save) return std::nullopt;
-    if (CommitSave(table, *save)) return save->position;
-  }
+  if (!change) return SaveEdited(table, nullptr, lock);
+  return SaveEdited(
+      table, [&change](PlayerTable& t) { return Apply(t, *change); }, lock);
 }
 
 PlayerTable StartNewMonth(const LastWinner& winner, const std::string& today) {

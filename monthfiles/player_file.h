@@ -13,6 +13,7 @@
 #include "datafiles/file_replacement.h"
 #include "datafiles/items.h"
 #include "monthfiles/month_file_names.h"
+#include "monthfiles/month_lock.h"
 #include "monthfiles/player_table.h"
 
 // A month's file that cannot be read (kMonthFileMissing) or does not hold what it must
@@ -89,22 +90,28 @@ struct RecordChange {
   std::string name;
   std::optional<PlayerRecord> record;
 };
-// The lock of the month's files as the calling program takes it.
-using MonthLockTaker = std::function<FileLock()>;
 
 // Saves the change (or, without one, the table as it is) into player.dat as it is on disk now.
 // The new file is built outside the lock; under it the save only checks that player.dat is
 // still the file the table came from and puts the new one in its place, so other nodes wait
 // for no more than that, however many players there are. When another node got there first
 // the table is read again and the save starts over; after a few such rounds it keeps the
-// lock from the reading to the replacing, so every save ends. Returns where the changed
-// record stands in the saved table (npos when the change took it out); nullopt when player.dat
-// has been started in another month than the table's, which it then leaves alone, and the
-// table with it.
+// lock from the reading to the replacing, so every save ends (ChangeMonthFiles). Returns where
+// the changed record stands in the saved table (npos when the change took it out); nullopt
+// when player.dat has been started in another month than the table's, which it then leaves
+// alone, and the table with it.
 std::optional<size_t> SaveMerged(PlayerTable& table, const std::optional<RecordChange>& change,
                                  const MonthLockTaker& lock);
 
-// The two steps of each round of SaveMerged.
+// Any change of the table, made afresh in each round of a save on the table as player.dat
+// holds it then; returns where the changed record stands (npos for none). What it raises ends
+// the save, nothing written.
+using TableEdit = std::function<size_t(PlayerTable& table)>;
+// SaveMerged with an edit of any kind.
+std::optional<size_t> SaveEdited(PlayerTable& table, const TableEdit& edit,
+                                 const MonthLockTaker& lock);
+
+// The two steps of each round of a save.
 struct PreparedSave {
   FileReplacement file;
   size_t position;
@@ -116,6 +123,7 @@ struct PreparedSave {
 // month's), makes the change, sorts and writes the new file under a temporary name.
 std::optional<PreparedSave> PrepareSave(PlayerTable& table,
                                         const std::optional<RecordChange>& change);
+std::optional<PreparedSave> PrepareEdit(PlayerTable& table, const TableEdit& edit);
 // Under the lock: the prepared file becomes player.dat, unless player.dat is no longer the file
 // the table came from (false).
 bool CommitSave(PlayerTable& table, PreparedSave& save);

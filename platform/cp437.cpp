@@ -36,6 +36,26 @@ std::string_view Cp437Glyph(unsigned char ch) {
   return kCp437[ch];
 }
 
+std::string GlyphText(std::string_view cp437) {
+  std::string text;
+  for (const char ch : cp437) text += Cp437Glyph(static_cast<unsigned char>(ch));
+  return text;
+}
+
+std::optional<std::string> Cp437OfGlyphs(std::string_view utf8) {
+  std::string bytes;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const int code = Cp437Code(utf8.substr(at, length));
+    if (code < 0) return std::nullopt;
+    bytes += static_cast<char>(code);
+    at += length;
+  }
+  return bytes;
+}
+
 int Cp437Code(std::string_view utf8) {
   if (utf8.size() == 1) return static_cast<unsigned char>(utf8[0]) < 0x80 ? utf8[0] : -1;
   for (int code = 1; code < 256; ++code) {

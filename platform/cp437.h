@@ -2,6 +2,7 @@
 // local console uses on its way to a UTF-8 terminal; reusable wherever CP437 meets UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ std::string_view Cp437Glyph(unsigned char ch);
 
 // The code whose glyph a UTF-8 character is; -1 when CP437 has none. ASCII is itself.
 int Cp437Code(std::string_view utf8);
+
+// A name or other text without escape sequences, each code as its glyph (as a web page or a
+// script reads it), and back: nullopt for text that is not UTF-8 of CP437's glyphs.
+std::string GlyphText(std::string_view cp437);
+std::optional<std::string> Cp437OfGlyphs(std::string_view utf8);
 
 // CR, LF, BS, BEL and TAB: the codes that act as controls in the door's text.
 bool IsTextControl(unsigned char ch);

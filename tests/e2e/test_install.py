@@ -20,10 +20,10 @@ from boards import REAL_NAME, cooked, door32_lines, expand, fields, moved, recip
 from guide import assign, assignment, steps
 from harness import BIN, SOURCE, Terminal, Visit, project_version
 
-PROGRAMS = ["rankbul", "tandinit", "tandleague", "tandral"]
+PROGRAMS = ["rankbul", "tandedit", "tandinit", "tandleague", "tandral"]
 PICTURES = ["instr.ans", "intro.ans", "lmenu.ans", "lscore.ans", "menu.ans", "score.ans",
             "table.ans"]
-PAGES = ["rankbul.6", "tandinit.6", "tandleague.6", "tandral.6"]
+PAGES = ["rankbul.6", "tandedit.6", "tandinit.6", "tandleague.6", "tandral.6"]
 LAUNCHERS = ["enigma-socket.sh", "talisman.sh", "vision3.sh", "wwiv.sh"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
                 "EXIT STATUS", "EXAMPLES", "SEE ALSO"]

@@ -389,7 +389,30 @@ class LeagueOverBinkd(unittest.TestCase):
             if board is not self.hub:
                 self.assertEqual(os.listdir(board.inbound), [], board.name)
             self.assertFalse(os.path.exists(os.path.join(board.door, "HINJO.ERR")), board.name)
+        self.assert_sysops_view(later)
         print("league over binkd: %.2f s" % (time.monotonic() - started))
+
+    def assert_sysops_view(self, table):
+        """tandedit's view of the league and rankbul's web page of its table."""
+        def run(board, *args):
+            return subprocess.run([os.path.join(BIN, args[0])] + list(args[1:]), cwd=board.door,
+                                  capture_output=True, text=True)
+        view = run(self.hub, "tandedit", "league")
+        self.assertEqual(view.returncode, 0, view.stderr)
+        self.assertIn("refused forged.tsp: its tag does not verify", view.stdout)
+        for member in (self.m1, self.m2):
+            self.assertIn(member.address, view.stdout)
+        self.assertNotIn("last heard from never", view.stdout)
+        checked = run(self.m1, "tandedit", "check")
+        self.assertEqual(checked.returncode, 0, checked.stdout)
+        self.assertIn("league.dat: sound", checked.stdout)
+        page = os.path.join(self.top, "m1.html")
+        self.assertEqual(run(self.m1, "rankbul", "tandral.cfg", "--html", page).returncode, 0)
+        html = read(page, "r")
+        for name, board_name, _, score, days in table:
+            self.assertIn("<td class=\"name\">%s</td><td class=\"board\">%s</td>"
+                          "<td class=\"days\">%d</td><td class=\"score\">%d</td>"
+                          % (name, board_name, days, score), html)
 
 
 if __name__ == "__main__":

@@ -299,3 +299,52 @@ TEST_F(PlayerFileTest, ANewMonthAndANewInstallationByteForByte) {
 }
 
 }  // namespace
+
+// The loop every change of the month's files goes through: what it does outside and under the
+// lock, round by round, as the commits are lost.
+TEST(ChangeMonthFiles, HoldsTheLockThroughoutOnlyAfterThreeLostRounds) {
+  ScopedWorkDir work;
+  struct Case {
+    int lost;
+    std::string steps;  // P prepare, L the lock taken, C commit
+  };
+  const std::vector<Case> cases = {
+      {0, "PLC"},
+      {2, "PLCPLCPLC"},
+      {3, "PLCPLCPLCLPC"},
+      {5, "PLCPLCPLCLPCPCPC"},
+  };
+  for (const Case& c : cases) {
+    std::string steps;
+    int lost = c.lost;
+    const bool done = ChangeMonthFiles(
+        [&steps] {
+          steps += 'L';
+          return *FileLock::TryTake(kMonthLockFile);
+        },
+        [&steps] {
+          steps += 'P';
+          return true;
+        },
+        [&steps, &lost] {
+          steps += 'C';
+          return lost-- <= 0;
+        });
+    EXPECT_TRUE(done) << c.lost;
+    EXPECT_EQ(steps, c.steps) << c.lost;
+    // The lock is let go at the end.
+    EXPECT_TRUE(FileLock::TryTake(kMonthLockFile)) << c.lost;
+  }
+}
+
+TEST(ChangeMonthFiles, APrepareThatFindsNothingToDoEndsItWithoutTheLock) {
+  ScopedWorkDir work;
+  int locks = 0;
+  EXPECT_FALSE(ChangeMonthFiles(
+      [&locks] {
+        ++locks;
+        return *FileLock::TryTake(kMonthLockFile);
+      },
+      [] { return false; }, [] { return true; }));
+  EXPECT_EQ(locks, 0);
+}

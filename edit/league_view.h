@@ -1,0 +1,27 @@
+// What tandedit shows and checks of a league, the league's files read through the few calls
+// below, in one place, so that a change of those files touches this module alone.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "edit/check.h"
+#include "monthfiles/deal_files.h"
+
+// Whether the door's folder holds a league.cfg.
+bool InALeague();
+
+// tandedit league: the members and when each was last heard from, what waits in the outbound,
+// the last refusals of league.log. Raises EditRefusal when there is no league or league.cfg
+// cannot be read.
+std::string LeagueReport();
+
+// league.cfg and league.dat read as the door and rankbul read them; with `repair` a league.dat
+// that cannot be read goes to league/bad/, where the refused files go, and the hub's next
+// table takes its place. Nothing where there is no league.
+std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now);
+
+// The league's numbers of the month's deals, as the door shuffles them in a league.
+std::optional<UniformSource> LeagueDealSourceOf(const std::string& fileDate);
