@@ -150,9 +150,12 @@ void BuildBulletins(const std::string& configPath) {
     PlayerFileReader playerFile(kPlayerFile);
     entries = ReadTopTen(playerFile);
   } catch (const MonthFileFailure& failure) {
-    if (failure.errorNumber != kMonthFileMissing) throw BulletinFailure(failure.what());
+    if (failure.errorNumber != kMonthFileMissing) {
+      throw BulletinFailure(failure.what() + WhatToRun(failure.errorNumber));
+    }
     throw BulletinFailure(
-        "cannot read player.dat in the current directory (run tandinit there first)");
+        "cannot read player.dat in the current directory (run tandinit there first; " +
+        std::string(kTandinitResets) + ")");
   }
   try {
     ReplaceFile(paths.ansi, AnsiBulletin(entries));

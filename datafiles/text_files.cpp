@@ -29,6 +29,8 @@ constexpr char kCtrlZ = 26;
 // What a file is read and written in at a time.
 constexpr size_t kBlock = size_t{64} * 1024;
 
+}  // namespace
+
 int FileErrorNumber(int err) {
   switch (err) {
     case ENOENT:
@@ -50,6 +52,8 @@ int FileErrorNumber(int err) {
       return 61;
   }
 }
+
+namespace {
 
 [[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
   throw FileFailure(FileErrorNumber(err), what + " " + path + ": " + std::strerror(err));
@@ -129,9 +133,10 @@ Temporary OpenTemporary(const std::string& path) {
       (void)::flock(raw, LOCK_EX | LOCK_NB);
       return {temp, Descriptor(raw)};
     }
-    if (errno != EEXIST) FailCreate(errno, temp);
+    // A save is told by the file it saves, whatever its temporary was called.
+    if (errno != EEXIST) FailCreate(errno, path);
   }
-  Fail(EEXIST, "cannot create", temp);
+  Fail(EEXIST, "cannot create", path);
 }
 
 // Writes the content under a temporary name beside the path and returns that name; nothing is
@@ -139,8 +144,8 @@ Temporary OpenTemporary(const std::string& path) {
 std::string WriteTemporary(const std::string& path, std::string_view content) {
   Temporary temp = OpenTemporary(path);
   try {
-    WriteAll(temp.fd.Get(), content, temp.name);
-    if (::close(temp.fd.Release()) != 0) Fail(errno, "cannot write", temp.name);
+    WriteAll(temp.fd.Get(), content, path);
+    if (::close(temp.fd.Release()) != 0) Fail(errno, "cannot write", path);
   } catch (...) {
     ::unlink(temp.name.c_str());
     throw;
@@ -329,7 +334,8 @@ ConfigurationParts SplitConfiguration(std::string_view content) {
 
 ItemReader::ItemReader(std::string_view content) : buffer_(CutAtCtrlZ(content)) {}
 
-ItemReader::ItemReader(int fd) : fd_(fd), drained_(false) {}
+ItemReader::ItemReader(int fd, std::string name)
+    : fd_(fd), name_(std::move(name)), drained_(false) {}
 
 bool ItemReader::Fill() {
   while (!drained_) {
@@ -340,7 +346,7 @@ bool ItemReader::Fill() {
     buffer_.resize(kBlock);
     const ssize_t got = ::read(fd_, buffer_.data(), kBlock);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(errno, "cannot read", "a data file");
+    if (got < 0) Fail(errno, "cannot read", name_);
     buffer_.resize(static_cast<size_t>(got));
     const size_t end = buffer_.find(kCtrlZ);
     if (got == 0 || end != std::string::npos) drained_ = true;
@@ -517,7 +523,7 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::Flush() {
-  WriteAll(fd_.Get(), pending_, temp_);
+  WriteAll(fd_.Get(), pending_, path_);
   pending_.clear();
 }
 
@@ -528,11 +534,11 @@ void FileReplacement::Write(std::string_view bytes) {
 
 void FileReplacement::Finish() {
   Flush();
-  if (::fsync(fd_.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", temp_);
+  if (::fsync(fd_.Get()) != 0 && errno != EINVAL) Fail(errno, "cannot write", path_);
 }
 
 FileStamp FileReplacement::Commit() {
-  FileStamp stamp = StampOf(std::move(fd_), temp_);
+  FileStamp stamp = StampOf(std::move(fd_), path_);
   RenameInto(temp_, path_);
   committed_ = true;
   SyncDirectoryOf(path_);

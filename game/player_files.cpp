@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "datafiles/text_files.h"
 #include "door/screen/output.h"
 #include "door/state/carrier.h"
 #include "door/state/clock.h"
@@ -16,23 +17,35 @@ namespace {
 
 const char* const kFailureMessage =
     "Player files missing or damaged: run tandinit in the door's directory";
+const char* const kUnreadableMessage =
+    "Player files there but the door cannot use them: the sysop has been told why";
 const char* const kBusyMessage =
     "The game's files are kept busy by another node: please call again later";
 
 [[noreturn]] void TellAndStop(const char* message, int location, int number,
-                              const std::string& fileDetail) {
+                              const std::string& fileDetail, const std::string& more = "") {
   // The error reporter logs it, whatever the caller does.
   IgnoreCarrierFromNowOn();
   DoorCls(0);
   DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
+  if (!more.empty()) DoorPrint(more, 12, 0, 0, 0, 3, 2, 0, 0, 0, 0);
   DelaySeconds(3);
   ReportError(location, number, fileDetail);
+}
+
+bool MissingOrDamaged(int number) {
+  return number == kMonthFileMissing || number == kMonthFileDamaged;
 }
 
 }  // namespace
 
 void PlayerFilesFailure(int location, int number, const std::string& fileDetail) {
-  TellAndStop(kFailureMessage, location, number, fileDetail);
+  // Only a file that is not there or holds nothing sound is worth the month's scores.
+  if (MissingOrDamaged(number)) {
+    TellAndStop(kFailureMessage, location, number, fileDetail,
+                std::string("(") + kTandinitResets + ")");
+  }
+  TellAndStop(kUnreadableMessage, location, number, fileDetail + WhatToRun(number));
 }
 
 FileLock LockMonthFiles() {
@@ -67,7 +80,15 @@ void MonthFilesSaved() {
 void MergeCallerRecord(const std::optional<RecordChange>& change) {
   GameState& game = Game();
   const std::optional<size_t> own = OrStopReading(datafile_location::kPlayerFile, [&] {
-    return SaveMerged(game.table, change, [] { return LockMonthFiles(); });
+    try {
+      return SaveMerged(game.table, change, [] { return LockMonthFiles(); });
+    } catch (const MonthFileFailure&) {
+      throw;
+    } catch (const FileFailure& failure) {
+      // The new player.dat or the lock cannot be written: told as such, with what to run.
+      TellAndStop(kUnreadableMessage, 0, failure.errorNumber,
+                  failure.what() + WhatToRun(failure.errorNumber));
+    }
   });
   // A visit that began in the month before keeps its points out of the new month.
   if (!own) return;

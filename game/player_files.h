@@ -29,9 +29,10 @@ constexpr int kScoreFile = 220;
 constexpr int kDealFile = 230;
 }  // namespace datafile_location
 
-// Missing or damaged player files: tells both screens that the sysop must run tandinit, then
-// ends through the error reporter (53 missing, 62 damaged), with the file and why when told.
-// Nothing is written.
+// Player files the door cannot use: missing or damaged ones (53, 62) tell both screens that the
+// sysop must run tandinit and that it starts the month afresh; any other (a file kept from the
+// door, a full disk) that the sysop must mend it, the file detail followed by what to run. Then
+// ends through the error reporter, with the file and why when told. Nothing is written.
 [[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
 // The work on a month's file, whose file that cannot be read or is damaged ends in
 // PlayerFilesFailure at that location.
@@ -39,7 +40,7 @@ template <typename Work>
 auto OrStopReading(int location, Work work) {
   try {
     return work();
-  } catch (const MonthFileFailure& failure) {
+  } catch (const FileFailure& failure) {
     PlayerFilesFailure(location, failure.errorNumber, failure.what());
   }
 }

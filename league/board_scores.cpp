@@ -59,8 +59,9 @@ BoardScores ReadWith(Open open) {
   } catch (const MonthFileFailure& failure) {
     if (failure.errorNumber == kMonthFileMissing) {
       throw LeagueFailure(std::string("cannot read ") + kPlayerFile +
-                          " (run tandinit there first)");
+                          " (run tandinit there first; " + kTandinitResets + ")");
     }
+    if (failure.errorNumber != kMonthFileDamaged) throw LeagueFailure(failure.what());
     throw LeagueFailure(std::string(kPlayerFile) + " is damaged: " + failure.what());
   }
 }

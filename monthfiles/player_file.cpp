@@ -3,10 +3,13 @@
 #include "monthfiles/player_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "monthfiles/month_lock.h"
@@ -22,7 +25,9 @@ constexpr size_t kRecordLineFrame = 11;
 Descriptor OpenToRead(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
-    throw MonthFileFailure(kMonthFileMissing, "cannot open " + path + ": " + std::strerror(errno));
+    // A file that is there but kept from the door is no missing file: tandinit would wipe it.
+    const int err = errno;
+    throw MonthFileFailure(FileErrorNumber(err), "cannot open " + path + ": " + std::strerror(err));
   }
   return fd;
 }
@@ -84,10 +89,22 @@ size_t Apply(PlayerTable& table, const RecordChange& change) {
 
 }  // namespace
 
+std::string WhatToRun(int errorNumber) {
+  std::error_code unknown;
+  const std::string directory = std::filesystem::current_path(unknown).string();
+  if (errorNumber == kMonthFileDenied) {
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string owner = user != nullptr ? user->pw_name : std::to_string(::geteuid());
+    return "; as root run: chown -R " + owner + ": " + directory;
+  }
+  if (errorNumber == kMonthFileDiskFull) return "; free space on the disk of " + directory;
+  return "";
+}
+
 PlayerFileReader::PlayerFileReader(const std::string& path)
     : stamp_(StampOf(OpenToRead(path), path)),
       size_(static_cast<size_t>(stamp_.size)),
-      reader_(stamp_.fd.Get()) {
+      reader_(stamp_.fd.Get(), path) {
   ReadHeader();
 }
 
@@ -181,7 +198,7 @@ LastWinner ReadMonthWinner(const std::string& path) {
 
 LastWinner ReadScoreFile(const std::string& path) {
   const Descriptor fd = OpenToRead(path);
-  ItemReader reader(fd.Get());
+  ItemReader reader(fd.Get(), path);
   const std::optional<std::string> name = reader.NextText(kStoredNameLength);
   const std::optional<double> score = reader.NextNumber();
   if (!name || !score)

@@ -14,7 +14,8 @@
 inline constexpr const char* kPlayerFile = "player.dat";
 inline constexpr const char* kScoreFile = "hiscore.dat";
 
-// A month's file that cannot be read (kMonthFileMissing) or does not hold what it must
+// A month's file that is not there (kMonthFileMissing), cannot be read (the error number of its
+// system error, 70 when it is kept from the program) or does not hold what it must
 // (kMonthFileDamaged): a count or a number out of its range, a file that ends before its
 // items. Says what is wrong.
 struct MonthFileFailure : FileFailure {
@@ -23,6 +24,16 @@ struct MonthFileFailure : FileFailure {
 // The program's error numbers for a missing file and for one read past its end.
 inline constexpr int kMonthFileMissing = 53;
 inline constexpr int kMonthFileDamaged = 62;
+inline constexpr int kMonthFileDiskFull = 61;
+inline constexpr int kMonthFileDenied = 70;
+// What the sysop is to do about a file of the program's directory that it cannot use, for the
+// error number of a FileFailure: for one kept from the program (70), as root, hand the directory
+// to the user the program runs as; for a full disk (61), free space. It begins "; " so that it
+// follows the file and the reason; "" for other errors.
+std::string WhatToRun(int errorNumber);
+// Said wherever tandinit is advised: its fresh files begin the month again.
+inline constexpr const char* kTandinitResets =
+    "tandinit starts the month afresh, without its scores";
 
 // player.dat read a record at a time: the date and the count when it is opened, then each of
 // the records the count names. A count is damage unless it is a whole number from 0 up that

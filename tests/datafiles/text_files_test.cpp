@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -283,6 +286,59 @@ TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
     EXPECT_EQ(failure.errorNumber, 76);
   }
   EXPECT_TRUE(fs::is_empty("."));
+}
+
+// A disk that fills up (a file-size limit stands for it) or a folder that is not there: the
+// failure names the file being saved, never the temporary the save wrote.
+TEST_F(FilesTest, AFailedSaveNamesTheFileSavedNotItsTemporary) {
+  WriteFileOrFail("player.dat", "old\r\n");
+  const auto fullDisk = [] {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      FileReplacement file("player.dat");
+      file.Write(std::string(200000, 'x'));
+      file.Finish();
+    } catch (...) {
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+      throw;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    int number;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a full disk", fullDisk, 61, "cannot write player.dat: "},
+      {"a missing folder", [] { ReplaceFile("nowhere/player.dat", "x"); }, 76,
+       "cannot create nowhere/player.dat: "},
+      {"a set",
+       [] {
+         ReplaceFiles({{"nowhere/hiscore.dat", "x"}});
+       },
+       76, "cannot create nowhere/hiscore.dat: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.save();
+      ADD_FAILURE() << "no failure";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(failure.errorNumber, c.number);
+      EXPECT_EQ(std::string(failure.what()).find(c.named), 0u) << failure.what();
+      EXPECT_EQ(std::string(failure.what()).find(".tmp"), std::string::npos) << failure.what();
+    }
+  }
+  EXPECT_EQ(Slurp("player.dat"), "old\r\n");
 }
 
 TEST_F(FilesTest, AReplacementWrittenInPiecesTakesThePlaceOnlyWhenCommitted) {
