@@ -139,12 +139,18 @@ std::string PlainBulletin(const std::vector<BulletinEntry>& entries) {
   return JoinLines(lines);
 }
 
-void BuildBulletins(const std::string& configPath) {
+void BuildBulletins(const std::string& configPath, const BulletinNotice& notice) {
   if (configPath.empty()) {
     throw BulletinFailure("name the door's configuration file: rankbul <configuration file>");
   }
-  const BulletinPaths paths =
-      ReadBulletinPaths(ReadOrFail(configPath, "cannot read the configuration file " + configPath));
+  const std::string configuration =
+      ReadOrFail(configPath, "cannot read the configuration file " + configPath);
+  if (notice) {
+    for (const size_t line : CrowdedPathLines(SplitConfiguration(configuration))) {
+      notice(CrowdedPathNotice(configPath, line));
+    }
+  }
+  const BulletinPaths paths = ReadBulletinPaths(configuration);
   std::vector<BulletinEntry> entries;
   try {
     PlayerFileReader playerFile(kPlayerFile);

@@ -56,6 +56,12 @@ struct ConfigurationParts {
   std::string items;  // the lines after the door's, each ended by CR LF
 };
 ConfigurationParts SplitConfiguration(std::string_view content);
+// The lines (numbered from the file's first) that hold one of the two bulletin paths, the
+// items' second and third, together with another item: a comma ends an item unless it stands
+// in double quotes, so such a path is cut there and every setting after it moves on.
+std::vector<size_t> CrowdedPathLines(const ConfigurationParts& parts);
+// What the programs tell the sysop of such a line of the configuration file at `path`.
+std::string CrowdedPathNotice(std::string_view path, size_t line);
 
 // Items: leading blanks skipped, an item ends at a comma or at the end of its line, a text
 // item that begins with a double quote runs to the closing quote.

@@ -294,6 +294,7 @@ void ReadConfiguration(const std::string& configPath) {
   c.sysopName = c.sysopFirstName + " " + c.sysopLastName;
   const size_t used = ReadDropFile(lines);
   ConfigRemainder() = Remainder(lines, used);
+  TellCrowdedPathLines(found, {used, ConfigRemainder()});
 }
 
 // A caller the board gave neither a name nor an alias cannot keep a score: both screens are
@@ -317,6 +318,14 @@ void DeriveFirstName() {
 }
 
 }  // namespace
+
+void TellCrowdedPathLines(const std::string& configPath, const ConfigurationParts& parts) {
+  for (const size_t line : CrowdedPathLines(parts)) {
+    const std::string notice = CrowdedPathNotice(configPath, line);
+    LocalLine(PrintableDetail(notice));
+    LogFileDetail(notice);
+  }
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const CommandWords words = SplitCommandLine(arguments);

@@ -257,6 +257,36 @@ TEST(SplitConfiguration, TheDoorsLinesComeBeforeTheItems) {
   }
 }
 
+// A bulletin path on a line with another item: the line is named, whatever else stands on it;
+// one in double quotes holds its comma.
+TEST(CrowdedPathLines, ALineWhosePathSharesItWithAnotherItemIsNamed) {
+  const std::string door = "/bbs/DOOR.SYS\r\nBoard\r\nA\r\nB\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<size_t> lines;
+  };
+  const Case cases[] = {
+      {"one item a line", door + "0\r\n/bbs/a.ans\r\n/bbs/a.txt\r\n3\r\n2\r\n", {}},
+      {"a comma in the ANSI path", door + "0\r\n/bbs/a,b/a.ans\r\n/bbs/a.txt\r\n1\r\n", {6}},
+      {"a comma in the plain path", door + "0\r\n/bbs/a.ans\r\n/bbs/a,b/a.txt\r\n1\r\n", {7}},
+      {"the path in double quotes", door + "0\r\n\"/bbs/a,b/a.ans\"\r\na.txt\r\n1\r\n", {}},
+      {"both paths on one line", door + "0\r\na.ans,a.txt\r\n1\r\n", {6}},
+      {"the unused item beside the path", door + "0,a.ans\r\na.txt\r\n1\r\n", {5}},
+      {"the hands beside the plain path", door + "0\r\na.ans\r\na.txt,1\r\n2\r\n", {7}},
+      {"a GTUSER.BBS board's six lines",
+       "/bbs/GTUSER.BBS\r\nBoard\r\nA\r\nB\r\n1\r\n1\r\n0\r\na,b.ans\r\na.txt\r\n",
+       {8}},
+      {"LF line ends", "/bbs/DOOR.SYS\nBoard\nA\nB\n0\na.ans\nx,y.txt\n", {7}},
+      {"no items", door, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CrowdedPathLines(SplitConfiguration(c.content)), c.lines) << c.name;
+  }
+  EXPECT_EQ(CrowdedPathNotice("tandral.cfg", 6),
+            "tandral.cfg line 6 holds more than one item; quote a path that holds a comma");
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   static std::string Slurp(const std::string& path) { return ReadTestFile(path); }
