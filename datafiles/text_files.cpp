@@ -4,6 +4,7 @@
 #include "datafiles/text_files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -51,6 +53,18 @@ int FileErrorNumber(int err) {
     default:
       return 61;
   }
+}
+
+std::string WhatToRun(int errorNumber) {
+  if (errorNumber == 70) {
+    std::error_code unknown;
+    const std::string directory = std::filesystem::current_path(unknown).string();
+    const passwd* user = ::getpwuid(::geteuid());
+    const std::string owner = user != nullptr ? user->pw_name : std::to_string(::geteuid());
+    return "; as root run: chown -R " + owner + ": " + directory;
+  }
+  if (errorNumber == 61) return "; free space on its disk";
+  return "";
 }
 
 namespace {

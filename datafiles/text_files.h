@@ -25,6 +25,11 @@ struct FileFailure : std::runtime_error {
 
 // The program's error number for a system error (errno) of a file.
 int FileErrorNumber(int err);
+// What the sysop is to do about a file of the program's directory that it cannot use, for the
+// error number of a FileFailure: for one kept from the program (70), as root, hand the
+// directory to the user the program runs as; for a full disk (61), free space. It begins "; "
+// so that it follows the file and the reason; "" for other errors.
+std::string WhatToRun(int errorNumber);
 
 // The whole file, cut at the first Ctrl-Z; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);

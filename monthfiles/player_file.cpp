@@ -3,13 +3,10 @@
 #include "monthfiles/player_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "monthfiles/month_lock.h"
@@ -88,18 +85,6 @@ size_t Apply(PlayerTable& table, const RecordChange& change) {
 }
 
 }  // namespace
-
-std::string WhatToRun(int errorNumber) {
-  std::error_code unknown;
-  const std::string directory = std::filesystem::current_path(unknown).string();
-  if (errorNumber == kMonthFileDenied) {
-    const passwd* user = ::getpwuid(::geteuid());
-    const std::string owner = user != nullptr ? user->pw_name : std::to_string(::geteuid());
-    return "; as root run: chown -R " + owner + ": " + directory;
-  }
-  if (errorNumber == kMonthFileDiskFull) return "; free space on the disk of " + directory;
-  return "";
-}
 
 PlayerFileReader::PlayerFileReader(const std::string& path)
     : stamp_(StampOf(OpenToRead(path), path)),

@@ -24,13 +24,6 @@ struct MonthFileFailure : FileFailure {
 // The program's error numbers for a missing file and for one read past its end.
 inline constexpr int kMonthFileMissing = 53;
 inline constexpr int kMonthFileDamaged = 62;
-inline constexpr int kMonthFileDiskFull = 61;
-inline constexpr int kMonthFileDenied = 70;
-// What the sysop is to do about a file of the program's directory that it cannot use, for the
-// error number of a FileFailure: for one kept from the program (70), as root, hand the directory
-// to the user the program runs as; for a full disk (61), free space. It begins "; " so that it
-// follows the file and the reason; "" for other errors.
-std::string WhatToRun(int errorNumber);
 // Said wherever tandinit is advised: its fresh files begin the month again.
 inline constexpr const char* kTandinitResets =
     "tandinit starts the month afresh, without its scores";

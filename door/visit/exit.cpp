@@ -35,12 +35,14 @@ std::string LogNumber(int value) {
   return NumberText(value) + " ";
 }
 
-// The file detail on one row below the message: a long one keeps its end, where the file's
-// name and the reason stand.
-std::string FittedToRow(const std::string& detail) {
-  constexpr size_t kWidth = 79;
-  if (detail.size() <= kWidth) return detail;
-  return "..." + detail.substr(detail.size() - (kWidth - 3));
+constexpr size_t kDetailWidth = 79;
+
+// The file detail on the two rows below the message: a long one keeps its end, where the
+// file's name, the reason and what to run stand.
+std::string FittedToRows(const std::string& detail) {
+  constexpr size_t kRoom = 2 * kDetailWidth;
+  if (detail.size() <= kRoom) return detail;
+  return "..." + detail.substr(detail.size() - (kRoom - 3));
 }
 
 // With no sysop at a console beside the door (a caller on standard I/O, a socket door), a
@@ -163,8 +165,13 @@ void ReportError(int location, int number, const std::string& fileDetail) {
   console.SetColour(15, 0);
   console.Write("  Aborting.......\r\n");
   if (!detail.empty()) {
+    const std::string shown = FittedToRows(detail);
     console.GotoXY(22, 1);
-    console.WriteGlyphs(FittedToRow(detail));
+    console.WriteGlyphs(shown.substr(0, kDetailWidth));
+    if (shown.size() > kDetailWidth) {
+      console.GotoXY(23, 1);
+      console.WriteGlyphs(shown.substr(kDetailWidth));
+    }
     TellCallerWithoutConsole();
   }
   // What either screen holds goes out now: a key already waiting skips the pause's wait.
@@ -214,7 +221,7 @@ int RunDoorProgram(const std::function<void()>& body) {
   } catch (const DoorError& error) {
     return report(error.location, error.number, error.fileDetail);
   } catch (const FileFailure& failure) {
-    return report(0, failure.errorNumber, failure.what());
+    return report(0, failure.errorNumber, failure.what() + WhatToRun(failure.errorNumber));
   } catch (const std::bad_alloc&) {
     return report(0, 7);
   } catch (const std::exception&) {

@@ -279,7 +279,8 @@ void ReadConfiguration(const std::string& configPath) {
   try {
     content = ReadFileOrFail(found);
   } catch (const FileFailure& failure) {
-    throw DoorError(failure.errorNumber, 0, failure.what(), failure.what());
+    const std::string detail = failure.what() + WhatToRun(failure.errorNumber);
+    throw DoorError(failure.errorNumber, 0, failure.what(), detail);
   }
   const std::vector<std::string> lines = SplitLines(content);
   if (lines.size() < 4) {

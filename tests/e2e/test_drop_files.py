@@ -146,7 +146,8 @@ class FilesTheDoorCannotUse(unittest.TestCase):
             os.mkdir(lock)
         log = self.run_on_stdio(folder_for_the_lock)
         self.assertIn("ERROR #  70  in Line 0 ", log[0])
-        self.assertRegex(log[1], r"^Hinjo: cannot open the lock file tandral.lck: Is a directory ")
+        self.assertRegex(log[1], r"^Hinjo: cannot open the lock file tandral.lck: Is a directory; "
+                                 r"as root run: chown -R \S+: \S+ ON ")
 
     def test_a_drop_file_of_nothing_but_line_ends_is_left_as_it_was(self):
         def only_line_ends(v):

@@ -221,7 +221,7 @@ TEST_F(StartupTest, AnUnusableConfigurationIsNamed) {
       {"nothere.cfg", "ERROR #  53  in Line 0 ",
        "Hinjo: cannot open nothere.cfg: No such file or directory ON "},
       {"folder.cfg", "ERROR #  70  in Line 0 ",
-       "Hinjo: cannot read folder.cfg: Is a directory ON "},
+       "Hinjo: cannot read folder.cfg: Is a directory; as root run: chown -R "},
       {"short.cfg", "ERROR #  62  in Line 0 ",
        "Hinjo: cannot read short.cfg: it has 2 lines, the door's first four are needed ON "},
   };
