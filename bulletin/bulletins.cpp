@@ -144,20 +144,29 @@ std::string PlainBulletin(const std::vector<BulletinEntry>& entries) {
   return JoinLines(lines);
 }
 
-void BuildBulletins(const std::string& configPath) {
+void BuildBulletins(const std::string& configPath, const BulletinNotice& notice) {
   if (configPath.empty()) {
     throw BulletinFailure("name the door's configuration file: rankbul <configuration file>");
   }
-  const BulletinPaths paths =
-      ReadBulletinPaths(ReadOrFail(configPath, "cannot read the configuration file " + configPath));
+  const std::string configuration =
+      ReadOrFail(configPath, "cannot read the configuration file " + configPath);
+  if (notice) {
+    for (const size_t line : CrowdedPathLines(SplitConfiguration(configuration))) {
+      notice(CrowdedPathNotice(configPath, line));
+    }
+  }
+  const BulletinPaths paths = ReadBulletinPaths(configuration);
   std::vector<BulletinEntry> entries;
   try {
     PlayerFileReader playerFile(kPlayerFile);
     entries = ReadTopTen(playerFile);
   } catch (const MonthFileFailure& failure) {
-    if (failure.number != kMonthFileMissing) throw BulletinFailure(failure.what());
+    if (failure.number != kMonthFileMissing) {
+      throw BulletinFailure(failure.what() + WhatToRun(failure.number));
+    }
     throw BulletinFailure(
-        "cannot read player.dat in the current directory (run tandinit there first)");
+        "cannot read player.dat in the current directory (run tandinit there first; " +
+        std::string(kTandinitResets) + ")");
   }
   try {
     ReplaceFile(paths.ansi, AnsiBulletin(entries));

@@ -2,6 +2,7 @@
 // bulletin, apart from main so that the tests can run it on files of their own.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ std::vector<std::string> PlainHeadLines();
 std::string AnsiBulletin(const std::vector<BulletinEntry>& entries);
 std::string PlainBulletin(const std::vector<BulletinEntry>& entries);
 
+// What rankbul tells the sysop without stopping: a line of the configuration that holds a
+// bulletin path and another item.
+using BulletinNotice = std::function<void(const std::string& notice)>;
+
 // The whole program: reads the configuration and player.dat in the current directory and
-// writes both bulletins. Raises BulletinFailure.
-void BuildBulletins(const std::string& configPath);
+// writes both bulletins, each notice told as soon as it is found. Raises BulletinFailure.
+void BuildBulletins(const std::string& configPath, const BulletinNotice& notice = nullptr);

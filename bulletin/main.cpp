@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
   }
   int code = 0;
   try {
-    BuildBulletins(TrimBlanks(commandLine));
+    BuildBulletins(TrimBlanks(commandLine), [](const std::string& notice) {
+      std::fprintf(stderr, "rankbul: %s\n", notice.c_str());
+    });
   } catch (const BulletinFailure& failure) {
     std::fprintf(stderr, "rankbul: %s\n", failure.what());
     code = 1;

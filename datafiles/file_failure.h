@@ -16,3 +16,9 @@ struct FileFailure : Failure {
 // that call reads it, its text "WHAT PATH: the system's reason".
 [[noreturn]] void RaiseFileFailure(int err, const std::string& what, const std::string& path,
                                    FailedCall call = FailedCall::kFile);
+
+// What the sysop is to do about a file of the program's directory that it cannot use, for the
+// error number of a FileFailure: for one kept from the program (access denied), as root, hand
+// the directory to the user the program runs as; for a full disk, free space. It begins "; "
+// so that it follows the file and the reason; "" for other errors.
+std::string WhatToRun(int errorNumber);

@@ -59,9 +59,10 @@ Temporary OpenTemporary(const std::string& path) {
       (void)::flock(raw, LOCK_EX | LOCK_NB);
       return {temp, Descriptor(raw)};
     }
-    if (errno != EEXIST) RaiseFileFailure(errno, "cannot create", temp, FailedCall::kCreate);
+    // A save is told by the file it saves, whatever its temporary was called.
+    if (errno != EEXIST) RaiseFileFailure(errno, "cannot create", path, FailedCall::kCreate);
   }
-  RaiseFileFailure(EEXIST, "cannot create", temp);
+  RaiseFileFailure(EEXIST, "cannot create", path);
 }
 
 // Writes the content under a temporary name beside the path and returns that name; nothing is
@@ -69,8 +70,8 @@ Temporary OpenTemporary(const std::string& path) {
 std::string WriteTemporary(const std::string& path, std::string_view content) {
   Temporary temp = OpenTemporary(path);
   try {
-    WriteAll(temp.fd.Get(), content, temp.name);
-    if (::close(temp.fd.Release()) != 0) RaiseFileFailure(errno, "cannot write", temp.name);
+    WriteAll(temp.fd.Get(), content, path);
+    if (::close(temp.fd.Release()) != 0) RaiseFileFailure(errno, "cannot write", path);
   } catch (...) {
     ::unlink(temp.name.c_str());
     throw;
@@ -192,7 +193,7 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::Flush() {
-  WriteAll(fd_.Get(), pending_, temp_);
+  WriteAll(fd_.Get(), pending_, path_);
   pending_.clear();
 }
 
@@ -203,11 +204,11 @@ void FileReplacement::Write(std::string_view bytes) {
 
 void FileReplacement::Finish() {
   Flush();
-  if (::fsync(fd_.Get()) != 0 && errno != EINVAL) RaiseFileFailure(errno, "cannot write", temp_);
+  if (::fsync(fd_.Get()) != 0 && errno != EINVAL) RaiseFileFailure(errno, "cannot write", path_);
 }
 
 FileStamp FileReplacement::Commit() {
-  FileStamp stamp = StampOf(std::move(fd_), temp_);
+  FileStamp stamp = StampOf(std::move(fd_), path_);
   RenameInto(temp_, path_);
   committed_ = true;
   SyncDirectoryOf(path_);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "datafiles/file_failure.h"
 #include "datafiles/strings.h"
@@ -49,7 +50,8 @@ std::string Digits(double value) {
 
 ItemReader::ItemReader(std::string_view content) : buffer_(CutAtCtrlZ(content)) {}
 
-ItemReader::ItemReader(int fd) : fd_(fd), drained_(false) {}
+ItemReader::ItemReader(int fd, std::string name)
+    : fd_(fd), name_(std::move(name)), drained_(false) {}
 
 bool ItemReader::Fill() {
   while (!drained_) {
@@ -60,7 +62,7 @@ bool ItemReader::Fill() {
     buffer_.resize(kFileBlock);
     const ssize_t got = ::read(fd_, buffer_.data(), kFileBlock);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseFileFailure(errno, "cannot read", "a data file");
+    if (got < 0) RaiseFileFailure(errno, "cannot read", name_);
     buffer_.resize(static_cast<size_t>(got));
     const size_t end = buffer_.find(kCtrlZ);
     if (got == 0 || end != std::string::npos) drained_ = true;

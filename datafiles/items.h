@@ -14,8 +14,8 @@ class ItemReader {
   explicit ItemReader(std::string_view content);
   // Reads the open file a block at a time, as the items need it, so that a file of any size
   // takes no more memory than a block; the descriptor stays the caller's. A failed read raises
-  // FileFailure.
-  explicit ItemReader(int fd);
+  // FileFailure that names the file as `name`.
+  explicit ItemReader(int fd, std::string name = "a data file");
   bool AtEnd();
   // The next item as text, of which at most `most` characters are kept (the rest is passed
   // over); nullopt at the end of the content.
@@ -37,6 +37,7 @@ class ItemReader {
   size_t pos_ = 0;
   size_t dropped_ = 0;  // bytes taken and no longer in the buffer
   int fd_ = -1;
+  std::string name_;
   bool drained_ = true;  // nothing more to read from the file
 };
 

@@ -1,8 +1,10 @@
 // tandral's entry point: --help and --version answered first; otherwise the real machine
 // installed, the installed pictures named, and the game run under the door's trap.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -92,9 +94,20 @@ std::string Usage() {
   return usage + std::string(kUsageEnd);
 }
 
+// A board may start the door with standard I/O closed; /dev/null in their place keeps a file
+// the door opens from being taken for one, so a line for standard error never lands in it.
+void KeepStandardDescriptorsTaken() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) ::close(null);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   // Answered before anything else: no terminal mode, no file touched.
   if (AnswerStandardOption(argc, argv, "tandral", Usage())) return 0;
   const std::vector<std::string> arguments(argv + 1, argv + argc);

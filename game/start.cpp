@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/configuration.h"
@@ -34,9 +35,12 @@ namespace {
 std::string LocalSettingsText() {
   const std::string& path = Caller().configPath;
   if (path.empty()) return {};
-  const std::optional<std::string> content = ReadWholeFile(FindFileAnyCase(path));
+  const std::string found = FindFileAnyCase(path);
+  const std::optional<std::string> content = ReadWholeFile(found);
   if (!content) return {};
-  return SplitConfiguration(*content).items;
+  ConfigurationParts parts = SplitConfiguration(*content);
+  TellCrowdedPathLines(found, parts);
+  return std::move(parts.items);
 }
 
 const char* const kCredit = "Tandral by the Tandral Developers";

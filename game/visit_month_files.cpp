@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "datafiles/file_failure.h"
 #include "door/state/clock.h"
 #include "door/state/visit_end.h"
 #include "platform/errors.h"
@@ -14,19 +15,31 @@ namespace {
 
 const char* const kFailureMessage =
     "Player files missing or damaged: run tandinit in the door's directory";
+const char* const kUnreadableMessage =
+    "Player files there but the door cannot use them: the sysop has been told why";
 const char* const kBusyMessage =
     "The game's files are kept busy by another node: please call again later";
 
-// The caller reads the message before the error reporter logs the failure.
+// The caller reads the message (and the line under it) before the error reporter logs the
+// failure.
 [[noreturn]] void TellAndStop(const char* message, int location, int number,
-                              const std::string& fileDetail) {
-  throw ToldFailure(Notice::kMessage, number, location, fileDetail, message);
+                              const std::string& fileDetail, const std::string& more = "") {
+  throw ToldFailure(Notice::kMessage, number, location, fileDetail, message, more);
+}
+
+bool MissingOrDamaged(int number) {
+  return number == kMonthFileMissing || number == kMonthFileDamaged;
 }
 
 }  // namespace
 
 void PlayerFilesFailure(int location, int number, const std::string& fileDetail) {
-  TellAndStop(kFailureMessage, location, number, fileDetail);
+  // Only a file that is not there or holds nothing sound is worth the month's scores.
+  if (MissingOrDamaged(number)) {
+    TellAndStop(kFailureMessage, location, number, fileDetail,
+                std::string("(") + kTandinitResets + ")");
+  }
+  TellAndStop(kUnreadableMessage, location, number, fileDetail + WhatToRun(number));
 }
 
 FileLock LockMonthFiles() {
@@ -61,7 +74,15 @@ void MonthFilesSaved() {
 void MergeCallerRecord(const std::optional<RecordChange>& change) {
   GameState& game = Game();
   const std::optional<size_t> own = OrStopReading(datafile_location::kPlayerFile, [&] {
-    return SaveMerged(game.table, change, [] { return LockMonthFiles(); });
+    try {
+      return SaveMerged(game.table, change, [] { return LockMonthFiles(); });
+    } catch (const MonthFileFailure&) {
+      throw;
+    } catch (const FileFailure& failure) {
+      // The new player.dat or the lock cannot be written: told as such, with what to run.
+      TellAndStop(kUnreadableMessage, 0, failure.number,
+                  failure.what() + WhatToRun(failure.number));
+    }
   });
   // A visit that began in the month before keeps its points out of the new month.
   if (!own) return;

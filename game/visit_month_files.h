@@ -29,9 +29,10 @@ constexpr int kScoreFile = 220;
 constexpr int kDealFile = 230;
 }  // namespace datafile_location
 
-// Missing or damaged player files: raises the failure (53 missing, 62 damaged, with the file and
-// why when told) whose message, shown by the trap before its report, says that the sysop must
-// run tandinit. Nothing is written.
+// Player files the door cannot use: raises the failure whose message, shown by the trap before
+// its report, tells both screens what the sysop must do: for missing or damaged ones (53, 62)
+// run tandinit, which starts the month afresh; for any other (a file kept from the door, a full
+// disk) mend it, the file detail followed by what to run. Nothing is written.
 [[noreturn]] void PlayerFilesFailure(int location, int number, const std::string& fileDetail = "");
 // The work on a month's file, whose file that cannot be read or is damaged ends in
 // PlayerFilesFailure at that location.
@@ -39,7 +40,7 @@ template <typename Work>
 auto OrStopReading(int location, Work work) {
   try {
     return work();
-  } catch (const MonthFileFailure& failure) {
+  } catch (const FileFailure& failure) {
     PlayerFilesFailure(location, failure.number, failure.what());
   }
 }

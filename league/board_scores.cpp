@@ -59,8 +59,9 @@ BoardScores ReadWith(Open open) {
   } catch (const MonthFileFailure& failure) {
     if (failure.number == kMonthFileMissing) {
       throw LeagueFailure(std::string("cannot read ") + kPlayerFile +
-                          " (run tandinit there first)");
+                          " (run tandinit there first; " + kTandinitResets + ")");
     }
+    if (failure.number != kMonthFileDamaged) throw LeagueFailure(failure.what());
     throw LeagueFailure(std::string(kPlayerFile) + " is damaged: " + failure.what());
   }
 }

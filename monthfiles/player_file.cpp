@@ -22,7 +22,9 @@ constexpr size_t kRecordLineFrame = 11;
 Descriptor OpenToRead(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
-    throw MonthFileFailure(kMonthFileMissing, "cannot open " + path + ": " + std::strerror(errno));
+    // A file that is there but kept from the door is no missing file: tandinit would wipe it.
+    const int err = errno;
+    throw MonthFileFailure(ErrorNumberFromErrno(err), "cannot open " + path + ": " + std::strerror(err));
   }
   return fd;
 }
@@ -87,7 +89,7 @@ size_t Apply(PlayerTable& table, const RecordChange& change) {
 PlayerFileReader::PlayerFileReader(const std::string& path)
     : stamp_(StampOf(OpenToRead(path), path)),
       size_(static_cast<size_t>(stamp_.size)),
-      reader_(stamp_.fd.Get()) {
+      reader_(stamp_.fd.Get(), path) {
   ReadHeader();
 }
 
@@ -181,7 +183,7 @@ LastWinner ReadMonthWinner(const std::string& path) {
 
 LastWinner ReadScoreFile(const std::string& path) {
   const Descriptor fd = OpenToRead(path);
-  ItemReader reader(fd.Get());
+  ItemReader reader(fd.Get(), path);
   const std::optional<std::string> name = reader.NextText(kStoredNameLength);
   const std::optional<double> score = reader.NextNumber();
   if (!name || !score)

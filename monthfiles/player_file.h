@@ -16,7 +16,8 @@
 #include "monthfiles/month_lock.h"
 #include "monthfiles/player_table.h"
 
-// A month's file that cannot be read (kMonthFileMissing) or does not hold what it must
+// A month's file that is not there (kMonthFileMissing), cannot be read (the error number of its
+// system error, access denied when it is kept from the program) or does not hold what it must
 // (kMonthFileDamaged): a count or a number out of its range, a file that ends before its
 // items. Says what is wrong.
 struct MonthFileFailure : FileFailure {
@@ -25,6 +26,9 @@ struct MonthFileFailure : FileFailure {
 // The program's error numbers for a missing file and for one read past its end.
 inline constexpr int kMonthFileMissing = errnum::kFileNotFound;
 inline constexpr int kMonthFileDamaged = errnum::kInputPastEnd;
+// Said wherever tandinit is advised: its fresh files begin the month again.
+inline constexpr const char* kTandinitResets =
+    "tandinit starts the month afresh, without its scores";
 
 // player.dat read a record at a time: the date and the count when it is opened, then each of
 // the records the count names. A count is damage unless it is a whole number from 0 up that

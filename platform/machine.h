@@ -96,6 +96,11 @@ class Machine {
   virtual int ReadKey() = 0;
 
   virtual LocalConsole& Console() = 0;
+  // The descriptor of the sysop's terminal the console writes to; -1 for none.
+  virtual int ConsoleDescriptor() const { return -1; }
+  // The caller's link's descriptors while they are watched; -1 for none.
+  int LinkIn() const { return linkIn_; }
+  int LinkOut() const { return linkOut_; }
 
   virtual int DosMajorVersion() = 0;
   virtual std::string Environment(std::string_view name) = 0;
@@ -107,9 +112,6 @@ class Machine {
   virtual void Pause(int ms) = 0;
   virtual void Shell() = 0;
   virtual bool AwaitRoom(int fd, int ms) = 0;
-  // The link's descriptors the waits watch for a hang-up; -1 for none.
-  int LinkIn() const { return linkIn_; }
-  int LinkOut() const { return linkOut_; }
   // A link is attached, or its descriptors are still watched.
   bool LinkWatched() const { return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0; }
 

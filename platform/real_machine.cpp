@@ -318,6 +318,7 @@ class RealMachine : public Machine {
   }
 
   bool HangupSignalled() override { return hangupSeen != 0; }
+  int ConsoleDescriptor() const override { return consoleFd_; }
 
   bool KeyWaiting() override {
     Pump();

@@ -96,8 +96,16 @@ std::string WhyNoDropFile(std::string_view bytes) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return bytes.empty() ? "it is empty" : "it holds nothing but line ends";
   }
+  // Counted by lines, not by bytes: a write-back keeps every line and may only take control
+  // characters out of a line it rewrites, so a file the door took is never refused for what
+  // the door itself wrote (shorter numbers, trimmed blanks).
+  const std::vector<std::string> lines = SplitDropText(bytes).lines;
   const auto controls = static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), IsControl));
-  if (controls > 2 && controls * 32 > bytes.size()) {
+  const auto linesWithControls =
+      static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::any_of(line.begin(), line.end(), IsControl);
+      }));
+  if (controls > 2 && linesWithControls * 4 > lines.size()) {
     return "it holds binary data, not the lines of a drop file";
   }
   return "";

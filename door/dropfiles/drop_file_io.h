@@ -41,7 +41,7 @@ constexpr size_t kLongestDropText = 255;
 std::string ReadDropFileBytes(const std::string& path, int location);
 // Why the bytes cannot be a text drop file ("" when they can): nothing in them but blanks and
 // line ends, or binary data rather than lines of text (control characters other than tab and
-// the line ends in more than a few places and in more than 1 byte of 32).
+// the line ends in more than a few places and on more than one line of 4).
 std::string WhyNoDropFile(std::string_view bytes);
 // The lines of the bytes, each with its own end (CR LF, or a lone LF); a CR that does not end a
 // line stays in it.

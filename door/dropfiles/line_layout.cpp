@@ -56,6 +56,16 @@ std::vector<std::string> AsWritten(const LineLayout& layout, const CallerRecord&
   return written;
 }
 
+// The end of a line the file read did not end (its last, or one past it): none for the last
+// line written, as the board left it; before another line the file's own end, or CR LF after
+// a text that ends in a CR, which a lone LF would make part of the line's end.
+std::string EndOfAnUnendedLine(const std::string& line, bool last, bool wasRead,
+                               const DropFileText& read) {
+  if (last && wasRead) return "";
+  if (!line.empty() && line.back() == '\r') return "\r\n";
+  return read.lineEnd;
+}
+
 }  // namespace
 
 void ReadLineLayout(const LineLayout& layout) {
@@ -92,9 +102,10 @@ void WriteLineLayout(const LineLayout& layout) {
           wasRead && number <= read.asWritten.size() && line == read.asWritten[number - 1];
       if (field->keep == Keep::kAsRead && unchanged) line = asRead;
     }
-    lines.push_back(std::move(line));
     const bool ended = wasRead && number <= read.ends.size() && !read.ends[number - 1].empty();
-    ends.push_back(ended ? read.ends[number - 1] : read.lineEnd);
+    ends.push_back(ended ? read.ends[number - 1]
+                         : EndOfAnUnendedLine(line, number == count, wasRead, read));
+    lines.push_back(std::move(line));
   }
   ReplaceDropFile(FindFileAnyCase(c.dropFilePath), lines, ends, layout.location);
 }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Appends one line (CR LF after it) to HINJO.ERR, creating it when missing. A log that cannot
-// be written never stops the program, so a failed write is dropped.
+// be written never stops the program; the line then goes to the system log and to standard
+// error, unless standard error is the caller's link or the console's terminal.
 void AppendErrorLog(const std::string& line);
 
 // The current date and time as the log writes them: MM-DD-YYYY, the word between, HH:MM:SS.

@@ -21,7 +21,7 @@ enum class Notice {
   kSystemFileUnreadable,
   // One more line on the sysop's console: "Error reading PCBOARD.SYS", 4 seconds or a key.
   kPcboardSysUnreadable,
-  // The caller's screen cleared: the failure's message, 3 seconds.
+  // The caller's screen cleared: the failure's message (and its second line), 3 seconds.
   kMessage,
 };
 
@@ -29,12 +29,14 @@ enum class Notice {
 // visit's write-back is not done, whatever the caller does meanwhile.
 struct ToldFailure : DoorError {
   ToldFailure(Notice told, int errorNumber, int where, const std::string& fileDetail,
-              std::string shown = "")
+              std::string shown = "", std::string shownUnder = "")
       : DoorError(errorNumber, where, fileDetail, fileDetail),
         notice(told),
-        message(std::move(shown)) {}
+        message(std::move(shown)),
+        more(std::move(shownUnder)) {}
   Notice notice;
   std::string message;
+  std::string more;  // a second line under the message, when there is one
 };
 
 // An end that the sysop is told of, after which the program ends with code 0 and no report.

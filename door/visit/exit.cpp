@@ -11,6 +11,7 @@
 
 #include "base/failure.h"
 #include "base/printable.h"
+#include "datafiles/file_failure.h"
 #include "datafiles/items.h"
 #include "datafiles/strings.h"
 #include "door/dropfiles/drop_formats.h"
@@ -38,12 +39,14 @@ std::string LogNumber(int value) {
   return NumberText(value) + " ";
 }
 
-// The file detail on one row below the message: a long one keeps its end, where the file's
-// name and the reason stand.
-std::string FittedToRow(const std::string& detail) {
-  constexpr size_t kWidth = 79;
-  if (detail.size() <= kWidth) return detail;
-  return "..." + detail.substr(detail.size() - (kWidth - 3));
+constexpr size_t kDetailWidth = 79;
+
+// The file detail on the two rows below the message: a long one keeps its end, where the
+// file's name, the reason and what to run stand.
+std::string FittedToRows(const std::string& detail) {
+  constexpr size_t kRoom = 2 * kDetailWidth;
+  if (detail.size() <= kRoom) return detail;
+  return "..." + detail.substr(detail.size() - (kRoom - 3));
 }
 
 // With no sysop at a console beside the door (a caller on standard I/O, a socket door), a
@@ -108,7 +111,7 @@ void WriteBack() {
 }
 
 // What a failure from below the trap asks the sysop or the caller to be shown first.
-void TellFirst(Notice notice, const std::string& message) {
+void TellFirst(Notice notice, const std::string& message, const std::string& more) {
   // The program ends after this whatever the caller does: nothing is written back.
   IgnoreCarrierFromNowOn();
   switch (notice) {
@@ -126,6 +129,7 @@ void TellFirst(Notice notice, const std::string& message) {
     case Notice::kMessage:
       DoorCls(0);
       DoorPrint(message, 12, 0, 0, 0, 2, 2, 0, 0, 0, 0);
+      if (!more.empty()) DoorPrint(more, 12, 0, 0, 0, 3, 2, 0, 0, 0, 0);
       DelaySeconds(3);
       return;
   }
@@ -190,8 +194,13 @@ void ReportError(int location, int number, const std::string& fileDetail) {
   console.SetColour(15, 0);
   console.Write("  Aborting.......\r\n");
   if (!detail.empty()) {
+    const std::string shown = FittedToRows(detail);
     console.GotoXY(22, 1);
-    console.WriteGlyphs(FittedToRow(detail));
+    console.WriteGlyphs(shown.substr(0, kDetailWidth));
+    if (shown.size() > kDetailWidth) {
+      console.GotoXY(23, 1);
+      console.WriteGlyphs(shown.substr(kDetailWidth));
+    }
     TellCallerWithoutConsole();
   }
   // What either screen holds goes out now: a key already waiting skips the pause's wait.
@@ -210,7 +219,7 @@ int RunDoorProgram(const std::function<void()>& body) {
   auto report = [](int location, int number, const std::string& fileDetail = "",
                    const ToldFailure* told = nullptr) {
     try {
-      if (told != nullptr) TellFirst(told->notice, told->message);
+      if (told != nullptr) TellFirst(told->notice, told->message, told->more);
       ReportError(location, number, fileDetail);
     } catch (const ProgramEnd& end) {
       return end.exitCode;
@@ -242,13 +251,15 @@ int RunDoorProgram(const std::function<void()>& body) {
     return end.exitCode;
   } catch (const ToldEnd& end) {
     try {
-      TellFirst(end.notice, "");
+      TellFirst(end.notice, "", "");
     } catch (const ProgramEnd& inner) {
       return inner.exitCode;
     }
     return 0;
   } catch (const ToldFailure& failure) {
     return report(failure.location, failure.number, failure.detail, &failure);
+  } catch (const FileFailure& failure) {
+    return report(0, failure.number, failure.detail + WhatToRun(failure.number));
   } catch (const Failure& failure) {
     return report(failure.location, failure.number, failure.detail);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/printable.h"
 #include "datafiles/file_failure.h"
 #include "datafiles/items.h"
 #include "datafiles/strings.h"
@@ -282,7 +283,8 @@ void ReadConfiguration(const std::string& configPath) {
   try {
     content = ReadFileOrFail(found);
   } catch (const FileFailure& failure) {
-    throw DoorError(failure.number, 0, failure.what(), failure.what());
+    const std::string detail = failure.what() + WhatToRun(failure.number);
+    throw DoorError(failure.number, 0, failure.what(), detail);
   }
   const std::vector<std::string> lines = SplitLines(content);
   if (lines.size() < 4) {
@@ -297,6 +299,7 @@ void ReadConfiguration(const std::string& configPath) {
   c.sysopName = c.sysopFirstName + " " + c.sysopLastName;
   const size_t used = ReadDropFile(lines);
   ConfigRemainder() = Remainder(lines, used);
+  TellCrowdedPathLines(found, {used, ConfigRemainder()});
 }
 
 // A caller the board gave neither a name nor an alias cannot keep a score: both screens are
@@ -320,6 +323,14 @@ void DeriveFirstName() {
 }
 
 }  // namespace
+
+void TellCrowdedPathLines(const std::string& configPath, const ConfigurationParts& parts) {
+  for (const size_t line : CrowdedPathLines(parts)) {
+    const std::string notice = CrowdedPathNotice(configPath, line);
+    LocalLine(PrintableText(notice));
+    LogFileDetail(notice);
+  }
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const CommandWords words = SplitCommandLine(arguments);

@@ -7,9 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/configuration.h"
+
 // Reads the command line, the configuration's door lines and the drop file, and opens the
 // caller's link. Ends the program itself when the configuration is unusable.
 void DoorStartup(const std::vector<std::string>& arguments);
+
+// Each line of the configuration that holds a bulletin path and another item (see
+// CrowdedPathLines) named on the console and in HINJO.ERR; the reading stays as it is.
+void TellCrowdedPathLines(const std::string& configPath, const ConfigurationParts& parts);
 
 // The parts of the command line, as DoorStartup reads them.
 struct CommandLine {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/work_dir.h"
+#include "datafiles/configuration.h"
 
 namespace {
 
@@ -181,6 +182,17 @@ TEST_F(BuildTest, WritesBothBulletinsAtTheConfiguredPaths) {
   EXPECT_EQ(Slurp("blt/ansi.bbs"),
             kAnsiHead + AnsiEntry("Ann Lee    ", "3", "420") + EmptyLines(12) + kAnsiTail);
   EXPECT_EQ(Slurp("blt/plain.bbs"), kPlainHead + PlainEntry("Ann Lee    ", "3", "420") + "\r\n");
+}
+
+// The reading stays as it was; the line that cut the path is named first.
+TEST_F(BuildTest, ALineWithACommaInItsPathIsNamed) {
+  Put("tandral.cfg",
+      "door.sys\r\nBoard\r\nJoe\r\nSysop\r\nx\r\nblt,a/ansi.bbs\r\n\"blt,b/plain.bbs\"\r\n");
+  Put("player.dat", PlayerFile({{"Ann Lee", 3, 420}}, 1));
+  std::vector<std::string> told;
+  EXPECT_THROW(BuildBulletins("tandral.cfg", [&](const std::string& n) { told.push_back(n); }),
+               BulletinFailure);
+  EXPECT_EQ(told, std::vector<std::string>{CrowdedPathNotice("tandral.cfg", 6)});
 }
 
 TEST_F(BuildTest, MissingFilesAreToldAndNothingIsWritten) {

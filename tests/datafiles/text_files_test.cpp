@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -258,6 +261,36 @@ TEST(SplitConfiguration, TheDoorsLinesComeBeforeTheItems) {
   }
 }
 
+// A bulletin path on a line with another item: the line is named, whatever else stands on it;
+// one in double quotes holds its comma.
+TEST(CrowdedPathLines, ALineWhosePathSharesItWithAnotherItemIsNamed) {
+  const std::string door = "/bbs/DOOR.SYS\r\nBoard\r\nA\r\nB\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<size_t> lines;
+  };
+  const Case cases[] = {
+      {"one item a line", door + "0\r\n/bbs/a.ans\r\n/bbs/a.txt\r\n3\r\n2\r\n", {}},
+      {"a comma in the ANSI path", door + "0\r\n/bbs/a,b/a.ans\r\n/bbs/a.txt\r\n1\r\n", {6}},
+      {"a comma in the plain path", door + "0\r\n/bbs/a.ans\r\n/bbs/a,b/a.txt\r\n1\r\n", {7}},
+      {"the path in double quotes", door + "0\r\n\"/bbs/a,b/a.ans\"\r\na.txt\r\n1\r\n", {}},
+      {"both paths on one line", door + "0\r\na.ans,a.txt\r\n1\r\n", {6}},
+      {"the unused item beside the path", door + "0,a.ans\r\na.txt\r\n1\r\n", {5}},
+      {"the hands beside the plain path", door + "0\r\na.ans\r\na.txt,1\r\n2\r\n", {7}},
+      {"a GTUSER.BBS board's six lines",
+       "/bbs/GTUSER.BBS\r\nBoard\r\nA\r\nB\r\n1\r\n1\r\n0\r\na,b.ans\r\na.txt\r\n",
+       {8}},
+      {"LF line ends", "/bbs/DOOR.SYS\nBoard\nA\nB\n0\na.ans\nx,y.txt\n", {7}},
+      {"no items", door, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CrowdedPathLines(SplitConfiguration(c.content)), c.lines) << c.name;
+  }
+  EXPECT_EQ(CrowdedPathNotice("tandral.cfg", 6),
+            "tandral.cfg line 6 holds more than one item; quote a path that holds a comma");
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   static std::string Slurp(const std::string& path) { return ReadTestFile(path); }
@@ -287,6 +320,59 @@ TEST_F(FilesTest, ReplaceFileInAMissingDirectoryFailsAndTouchesNothing) {
     EXPECT_EQ(failure.number, 76);
   }
   EXPECT_TRUE(fs::is_empty("."));
+}
+
+// A disk that fills up (a file-size limit stands for it) or a folder that is not there: the
+// failure names the file being saved, never the temporary the save wrote.
+TEST_F(FilesTest, AFailedSaveNamesTheFileSavedNotItsTemporary) {
+  WriteFileOrFail("player.dat", "old\r\n");
+  const auto fullDisk = [] {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      FileReplacement file("player.dat");
+      file.Write(std::string(200000, 'x'));
+      file.Finish();
+    } catch (...) {
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+      throw;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    int number;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a full disk", fullDisk, 61, "cannot write player.dat: "},
+      {"a missing folder", [] { ReplaceFile("nowhere/player.dat", "x"); }, 76,
+       "cannot create nowhere/player.dat: "},
+      {"a set",
+       [] {
+         ReplaceFiles({{"nowhere/hiscore.dat", "x"}});
+       },
+       76, "cannot create nowhere/hiscore.dat: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.save();
+      ADD_FAILURE() << "no failure";
+    } catch (const FileFailure& failure) {
+      EXPECT_EQ(failure.number, c.number);
+      EXPECT_EQ(std::string(failure.what()).find(c.named), 0u) << failure.what();
+      EXPECT_EQ(std::string(failure.what()).find(".tmp"), std::string::npos) << failure.what();
+    }
+  }
+  EXPECT_EQ(Slurp("player.dat"), "old\r\n");
 }
 
 TEST_F(FilesTest, AReplacementWrittenInPiecesTakesThePlaceOnlyWhenCommitted) {

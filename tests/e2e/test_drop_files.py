@@ -134,6 +134,24 @@ class FilesTheDoorCannotUse(unittest.TestCase):
         finally:
             visit.close()
 
+    def test_a_log_that_cannot_be_written_goes_to_standard_error(self):
+        """A folder of the log's name stands for a folder the door cannot write (root writes any
+        file): the same lines reach the door's standard error, which boards keep."""
+        visit = Visit()
+        try:
+            os.remove(visit.drop_path)
+            os.mkdir(os.path.join(visit.dir, "HINJO.ERR"))
+            visit.start(port="stdio")
+            visit.caller.wait_for(CALLER_TOLD, timeout=15)
+            self.assertEqual(visit.wait_exit(), 0)
+            error = visit.process.stderr.read().decode("cp437")
+            self.assertRegex(error, r"^Hinjo: ERROR #  53  in Line 30  ON [-0-9]+ AT [:0-9]+\n"
+                                    r"Hinjo: cannot open .*/DOOR.SYS: No such file or directory "
+                                    r"ON [-0-9]+ AT [:0-9]+\n$")
+            self.assertNotIn("Hinjo:", visit.caller.text())
+        finally:
+            visit.close()
+
     def test_a_missing_drop_file(self):
         log = self.run_on_stdio(lambda v: os.remove(v.drop_path))
         self.assertIn("ERROR #  53  in Line 30 ", log[0])
@@ -146,7 +164,8 @@ class FilesTheDoorCannotUse(unittest.TestCase):
             os.mkdir(lock)
         log = self.run_on_stdio(folder_for_the_lock)
         self.assertIn("ERROR #  70  in Line 0 ", log[0])
-        self.assertRegex(log[1], r"^Hinjo: cannot open the lock file tandral.lck: Is a directory ")
+        self.assertRegex(log[1], r"^Hinjo: cannot open the lock file tandral.lck: Is a directory; "
+                                 r"as root run: chown -R \S+: \S+ ON ")
 
     def test_a_drop_file_of_nothing_but_line_ends_is_left_as_it_was(self):
         def only_line_ends(v):

@@ -226,7 +226,8 @@ TEST_F(MonthFilesTest, ALockFileThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(RunDoorProgram([] { SavePlayerFile(); }), 0);
   EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  70  in Line 0 "));
   EXPECT_THAT(ReadFile("HINJO.ERR"),
-              HasSubstr("\r\nHinjo: cannot open the lock file tandral.lck: Is a directory ON "));
+              HasSubstr("\r\nHinjo: cannot open the lock file tandral.lck: Is a directory; as "
+                        "root run: chown -R "));
   EXPECT_EQ(ReadFile("player.dat"), file);
 }
 

@@ -157,6 +157,8 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
     }
     EXPECT_NE(Sent().find("Player files missing or damaged: run tandinit in the door's directory"),
               std::string::npos);
+    EXPECT_NE(Sent().find("(tandinit starts the month afresh, without its scores)"),
+              std::string::npos);
     EXPECT_NE(ReadFile("HINJO.ERR").find(c.logged), std::string::npos) << ReadFile("HINJO.ERR");
     EXPECT_NE(ReadFile("HINJO.ERR").find(std::string("\r\nHinjo: ") + c.named + " ON "),
               std::string::npos)
@@ -166,6 +168,44 @@ TEST_F(PlayerFilesTest, MissingOrShortFilesTellTheSysopAndWriteNothing) {
     if (c.playerDat) {
       EXPECT_EQ(ReadFile("player.dat"), c.playerDat);
     }
+  }
+}
+
+// A file that is there but cannot be read (a directory of its name stands for one kept from
+// the door, as root reads any file) is never told as missing: tandinit would wipe the month.
+TEST_F(PlayerFilesTest, AFileThereButUnreadableIsToldSoWithWhatToRun) {
+  struct Case {
+    const char* unreadable;
+    bool header;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"player.dat", true, "ERROR #  70  in Line 210 "},
+      {"hiscore.dat", false, "ERROR #  70  in Line 220 "},
+  };
+  RemoteCaller();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unreadable);
+    std::filesystem::remove("HINJO.ERR");
+    WriteFile("player.dat", kInitialPlayerDat);
+    WriteFile("hiscore.dat", kInitialHiscoreDat);
+    std::filesystem::remove(c.unreadable);
+    std::filesystem::create_directory(c.unreadable);
+    Sent().clear();
+    if (c.header) {
+      EXPECT_EQ(RunDoorProgram([] { ReadPlayerHeader(); }), 0);
+    } else {
+      EXPECT_EQ(RunDoorProgram([] { LoadScoreFiles(); }), 0);
+    }
+    EXPECT_NE(Sent().find("Player files there but the door cannot use them"), std::string::npos);
+    EXPECT_EQ(Sent().find("tandinit"), std::string::npos);
+    const std::string log = ReadFile("HINJO.ERR");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("\r\nHinjo: cannot read ") + c.unreadable +
+                       ": Is a directory; as root run: chown -R "),
+              std::string::npos)
+        << log;
+    std::filesystem::remove(c.unreadable);
   }
 }
 

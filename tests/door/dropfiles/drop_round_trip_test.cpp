@@ -156,7 +156,9 @@ TEST_F(RoundTripTest, FieldsTheDoorNeverTouchedGoBackAsTheBoardWroteThem) {
     const char* name;
     const char* drop;
     std::vector<std::pair<size_t, std::string>> lines;  // line -> the board's text
-    std::string lineEnds;  // one character a line: 'c' CR LF, 'l' LF; empty: as the fixture
+    // One character a line: 'c' CR LF, 'l' LF, 'n' none; "l" alone every line LF, "ln" every
+    // line LF but the last, which has none; empty: as the fixture.
+    std::string lineEnds;
     std::vector<std::pair<size_t, std::string>> written;  // line -> the door's change
   };
   const Case cases[] = {
@@ -195,6 +197,14 @@ TEST_F(RoundTripTest, FieldsTheDoorNeverTouchedGoBackAsTheBoardWroteThem) {
       {"a speed code beside a LOCAL line", "CALLINFO.BBS", {{2, "3"}, {28, "LOCAL"}}, "", {}},
       {"an empty line 13", "DORINFO1.DEF", {{13, ""}}, "", {}},
       {"lines past the layout", "DORINFO1.DEF", {{14, "extra"}, {15, "more"}}, "", {}},
+      {"a last line without its end", "DOOR.SYS", {}, "ln", {}},
+      {"a last line ending in a bare CR among LF lines", "USERINFO.DAT", {{19, "Jo0\r"}}, "ln", {}},
+      // Read once, the trimmed minutes must not push the NULs' share over the line.
+      {"NULs in line 3 and blanks after the minutes",
+       "USERINFO.DAT",
+       {{3, std::string("8N1\0\0\0\0\0", 8)}, {8, "60" + std::string(40, ' ')}},
+       "",
+       {{8, "60"}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -205,11 +215,13 @@ TEST_F(RoundTripTest, FieldsTheDoorNeverTouchedGoBackAsTheBoardWroteThem) {
       lines[number - 1].text = text;
     }
     for (size_t i = 0; i < test.lineEnds.size() && i < lines.size(); ++i) {
-      lines[i].end = test.lineEnds[i] == 'l' ? "\n" : "\r\n";
+      const char end = test.lineEnds[i];
+      lines[i].end = end == 'l' ? "\n" : end == 'n' ? "" : "\r\n";
     }
-    if (test.lineEnds == "l") {
+    if (test.lineEnds == "l" || test.lineEnds == "ln") {
       for (Line& line : lines) line.end = "\n";
     }
+    if (test.lineEnds == "ln") lines.back().end = "";
     Place(format, Joined(lines));
     Read(format, Path(test.drop));
     WriteUnchanged(format);
@@ -360,6 +372,55 @@ TEST_F(RoundTripTest, MutatedFixturesAreReadOrRefusedAndRoundTrip) {
       ExpectRoundTrip(format, what);
     }
   }
+}
+
+// Files near the line between text and binary data: control bytes (NULs most) in a few lines,
+// blanks after values and every kind of line end, the last line's too. Whatever a reader takes,
+// it takes again after its own write-back of a visit that spent time, and each line the board
+// wrote keeps the end it had.
+TEST_F(RoundTripTest, WhatTheDoorTookItTakesAgainAfterItsWriteBack) {
+  std::mt19937 random(28);
+  const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string kControls = std::string("\0\0\0\x01\x07\x1b\x7f", 7);
+  const char* const kEnds[] = {"\r\n", "\n"};
+  int taken = 0;
+  for (const Format& format : kFormats) {
+    if (format.write == nullptr || IsRecord(format)) continue;
+    for (int round = 0; round < 200; ++round) {
+      std::vector<Line> lines = LinesWithEnds(Fixture(format.drop));
+      for (size_t dirty = below(5); dirty > 0; --dirty) {
+        std::string& text = lines[below(lines.size())].text;
+        text.insert(below(text.size() + 1), std::string(1 + below(6), kControls[below(7)]));
+      }
+      for (Line& line : lines) {
+        if (below(3) == 0) line.text.append(below(40), ' ');
+      }
+      const char* const fileEnd = kEnds[below(2)];
+      for (Line& line : lines) line.end = below(4) == 0 ? kEnds[below(2)] : fileEnd;
+      if (below(2) == 0) lines.back().end = "";
+      if (below(3) == 0) lines.back().text += '\r';
+      const std::string what = std::string(format.drop) + " round " + std::to_string(round);
+      Place(format, Joined(lines));
+      const std::string path = Path(format.drop);
+      if (!Reads(format, path, what)) continue;
+      ++taken;
+      CallerRecord& c = Caller();
+      c.minutesLeftNow = static_cast<int16_t>(std::max(0, c.minutesLeft - 1 - int(below(30))));
+      if (ErrorOf(format.write)) continue;  // a value its file cannot hold: nothing written
+      // The lines as the board's bytes hold them (a CR before an LF is part of the end).
+      const std::vector<Line> board = LinesWithEnds(Joined(lines));
+      const std::vector<Line> written = LinesWithEnds(ReadFile(path));
+      ASSERT_GE(written.size(), board.size()) << what;
+      for (size_t i = 0; i + 1 < board.size(); ++i) {
+        EXPECT_EQ(written[i].end, board[i].end) << what << ", line " << i + 1;
+      }
+      if (written.size() == board.size()) {
+        EXPECT_EQ(written.back().end, board.back().end) << what;
+      }
+      EXPECT_TRUE(Reads(format, path, what + ", after its write-back")) << what;
+    }
+  }
+  EXPECT_GT(taken, 400);  // the rounds do reach the write-back
 }
 
 // Random bytes of a drop file's size: every text reader refuses them.

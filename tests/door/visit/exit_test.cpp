@@ -115,9 +115,9 @@ TEST_F(ExitTest, AFileFailureNamesTheFileAndTellsACallerWithoutAConsole) {
   }
 }
 
-// The trap hands the reporter what a failure says of its file; a detail longer than the row keeps
-// its end, where the file's name and the reason stand, and control characters never reach the
-// log or the console as such.
+// The trap hands the reporter what a failure says of its file and what to run; a detail longer
+// than two rows keeps its end, where the file's name and the reason stand, and control characters
+// never reach the log or the console as such.
 TEST_F(ExitTest, TrappedFileFailuresKeepTheirDetail) {
   EXPECT_EQ(RunDoorProgram([] {
               throw FileFailure(61, "cannot write /bbs/" + std::string(90, 'd') +
@@ -126,7 +126,11 @@ TEST_F(ExitTest, TrappedFileFailuresKeepTheirDetail) {
             }),
             0);
   EXPECT_THAT(ReadFile("HINJO.ERR"), HasSubstr("ERROR #  61  in Line 0 "));
-  EXPECT_EQ(LocalRow(22), "..." + std::string(40, 'd') + "/player.dat: No space left on device ");
+  // Rows 22 and 23 hold its last 155 characters: the file, the reason and what to run.
+  const std::string end = "/bbs/" + std::string(90, 'd') +
+                          "/player.dat: No space left on device; free space on its disk";
+  EXPECT_EQ(LocalRow(22), "..." + end.substr(0, 76) + " ");
+  EXPECT_EQ(LocalRow(23), end.substr(76) + " ");
   std::filesystem::remove("HINJO.ERR");
   EXPECT_EQ(RunDoorProgram([] { throw DoorError(53, 30, "missing", "cannot open a\r\nb: gone"); }),
             0);

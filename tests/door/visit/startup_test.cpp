@@ -221,7 +221,7 @@ TEST_F(StartupTest, AnUnusableConfigurationIsNamed) {
       {"nothere.cfg", "ERROR #  53  in Line 0 ",
        "Hinjo: cannot open nothere.cfg: No such file or directory ON "},
       {"folder.cfg", "ERROR #  70  in Line 0 ",
-       "Hinjo: cannot read folder.cfg: Is a directory ON "},
+       "Hinjo: cannot read folder.cfg: Is a directory; as root run: chown -R "},
       {"short.cfg", "ERROR #  62  in Line 0 ",
        "Hinjo: cannot read short.cfg: it has 2 lines, the door's first four are needed ON "},
   };
@@ -310,6 +310,21 @@ TEST_F(StartupTest, DoorSysVisitOpensTheLinkAndHandsOverTheGameItems) {
   EXPECT_EQ(link.state->opens, 1);
   EXPECT_EQ(ConfigRemainder(), "0\r\na.ans\r\na.txt\r\n2\r\n1\r\n");
   EXPECT_FALSE(VisitTakesExitRequest());
+}
+
+// A comma cuts a path and moves the settings after it: the visit goes on as it always read
+// them, and the sysop is told which line did it, on the console and in HINJO.ERR.
+TEST_F(StartupTest, ALineWithACommaInItsPathIsNamed) {
+  WriteFile("DOOR.SYS", Lines({"COM2:", "2400", "8", "4", "19200", "Y", "N", "N", "N",
+                               "Ada Lovelace", "London"}));
+  WriteFile("door.cfg", Lines({dir.string() + "/door.sys", "Board", "Grace", "Hopper", "0",
+                               "/bbs/a,b/a.ans", "a.txt", "1", "1"}));
+  EXPECT_EQ(Run({"door.cfg"}), 0);
+  EXPECT_EQ(ConfigRemainder(), "0\r\n/bbs/a,b/a.ans\r\na.txt\r\n1\r\n1\r\n");
+  const std::string notice = CrowdedPathNotice("door.cfg", 6);
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(LogLines()[0].find("Hinjo: " + notice + " ON "), 0u) << LogLines()[0];
+  EXPECT_THAT(LocalScreen(), HasSubstr(notice));
 }
 
 TEST_F(StartupTest, APcboardVisitTakesTheSysopsExitRequest) {

@@ -1,0 +1,38 @@
+// The last resort of the programs' logs: syslog and standard error.
+
+#include "datafiles/system_log.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+bool SameFileAsAny(int fd, std::span<const int> others) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return false;
+  for (const int other : others) {
+    struct stat seen {};
+    if (other < 0 || ::fstat(other, &seen) != 0) continue;
+    if (seen.st_dev == own.st_dev && seen.st_ino == own.st_ino) return true;
+  }
+  return false;
+}
+
+void LogWhereTheSysopLooks(std::string_view line, std::span<const int> screens) {
+  const std::string text(line);
+  ::openlog("tandral", LOG_PID, LOG_USER);
+  ::syslog(LOG_ERR, "%s", text.c_str());
+  ::closelog();
+  struct stat error {};
+  if (::fstat(STDERR_FILENO, &error) != 0 || SameFileAsAny(STDERR_FILENO, screens)) return;
+  const std::string withEnd = text + "\n";
+  std::string_view rest = withEnd;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    rest.remove_prefix(static_cast<size_t>(written));
+  }
+}
