@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "datafiles/file_lock.h"
 #include "door/screen/local_screen.h"
 #include "door/state/clock.h"
 #include "door/state/error_log.h"
@@ -43,13 +44,6 @@ void LogQuietly(std::string_view line) {
   }
 }
 
-// Ten tries a twentieth of a second apart.
-bool WaitBriefly(int& tries) {
-  constexpr int kTries = 10;
-  if (++tries > kTries) return false;
-  TheMachine().Sleep(50);
-  return true;
-}
 
 // Where the sysop looks: league.log, HINJO.ERR, and the console below where an error's detail
 // would be, for two seconds (a key ends them) before the visit goes on.
@@ -74,7 +68,6 @@ void JoinLeague() {
     TellUnusableConfig(failure.what());
     return;
   }
-  if (game.league) game.afterSave = SendLeagueScores;
 }
 
 bool InLeague() {
@@ -97,14 +90,14 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   }
 }
 
-void SendLeagueScores(const PlayerTable& /*saved*/) {
+void SendLeagueScores() {
   const GameState& game = Game();
   if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
   try {
-    int tries = 0;
+    // Ten tries a twentieth of a second apart on the machine's clock.
     SendScores(
         *game.league, [] { return ReadBoardScores(); }, MachineTime(),
-        [&tries] { return WaitBriefly(tries); });
+        PollingWait(10, [] { TheMachine().Sleep(50); }));
   } catch (const std::exception& failure) {
     LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
   }

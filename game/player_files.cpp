@@ -9,6 +9,7 @@
 #include "door/state/carrier.h"
 #include "door/state/clock.h"
 #include "door/visit/exit.h"
+#include "game/league.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -60,8 +61,7 @@ void LoadScoreFiles() {
 }
 
 void MonthFilesSaved() {
-  const GameState& game = Game();
-  if (game.afterSave) game.afterSave(game.table);
+  SendLeagueScores();
 }
 
 void MergeCallerRecord(const std::optional<RecordChange>& change) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/keys.h"
+#include "league/signing.h"
 
 inline constexpr const char* kLeagueConfigFile = "league.cfg";
 // The league's bulletins when league.cfg names none, in the door's directory.

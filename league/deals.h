@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "league/config.h"
-#include "league/keys.h"
+#include "league/signing.h"
 #include "league/month.h"
 #include "monthfiles/deal_files.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "datafiles/file_lock.h"
 #include "datafiles/standard_options.h"
 #include "league/board_scores.h"
 #include "league/config.h"
@@ -53,11 +53,8 @@ std::string Usage() {
 
 // Another program has the league's files: a tenth of a second between tries, half a minute
 // in all.
-bool WaitALittle() {
-  static int tries = 0;
-  if (++tries > 300) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return true;
+std::function<bool()> WaitALittle() {
+  return PollingWait(300, std::chrono::milliseconds(100));
 }
 
 std::string Summary(const SendOutcome& outcome) {
@@ -86,10 +83,10 @@ std::string Run(std::string_view command, const LeagueConfig& config) {
   const std::time_t now = std::time(nullptr);
   if (command == "send") {
     return Summary(SendScores(
-        config, [] { return ReadBoardScores(); }, now, WaitALittle));
+        config, [] { return ReadBoardScores(); }, now, WaitALittle()));
   }
-  if (command == "toss") return Summary(TossTables(config, now, WaitALittle));
-  return Summary(RunHub(config, now, WaitALittle));
+  if (command == "toss") return Summary(TossTables(config, now, WaitALittle()));
+  return Summary(RunHub(config, now, WaitALittle()));
 }
 
 }  // namespace

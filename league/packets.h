@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/keys.h"
+#include "league/signing.h"
 #include "league/month.h"
 
 inline constexpr size_t kMaxPacketPlayers = 1000;  // a board sends its best

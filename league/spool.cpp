@@ -17,7 +17,7 @@
 #include "datafiles/text_files.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
-#include "league/keys.h"
+#include "league/signing.h"
 #include "league/packets.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "game/records.h"
 #include "game/score_screen.h"
 #include "game/start.h"
-#include "league/keys.h"
+#include "league/signing.h"
 #include "league/league_fixture.h"
 #include "league/packets.h"
 #include "league/spool.h"
@@ -60,7 +60,6 @@ class LeagueTest : public RecordsFixture {
 TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTheLeague) {
   JoinLeague();
   EXPECT_FALSE(InLeague());
-  EXPECT_FALSE(Game().afterSave);
   EXPECT_FALSE(fs::exists(kLeagueLogFile));
 
   WriteConfig(0644);
@@ -98,7 +97,6 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   ASSERT_TRUE(InLeague());
   EXPECT_FALSE(fs::exists("HINJO.ERR"));
   EXPECT_EQ(Game().league->board, "Board 21:1/101");
-  EXPECT_TRUE(Game().afterSave);
 }
 
 TEST_F(LeagueTest, EveryMemberDealsTheSameSetWhateverItsHandsAndWhenever) {
@@ -154,7 +152,6 @@ TEST_F(LeagueTest, ADealMadeAfreshOrCompletedIsTheLeaguesDeal) {
 
 TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
   Join();
-  Game().afterSave = SendLeagueScores;
   WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
   ReadPlayerHeader();
   SavePlayerFile();
@@ -206,7 +203,7 @@ TEST_F(LeagueTest, TheScoresSentAreThoseOfPlayerDatOnceTheLeaguesFilesAreHeld) {
   // Another node saved after this one and before this one's scores went out: its file is sent.
   WriteFile("player.dat",
             "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Bo\",\"12-21-1995\",700,1\r\n");
-  SendLeagueScores(Game().table);
+  SendLeagueScores();
   const std::vector<fs::directory_entry> out{fs::directory_iterator(kOutFolder), {}};
   ASSERT_EQ(out.size(), 1U);
   EXPECT_EQ(ReadScorePacket(ReadFile(out[0].path().string())).players,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/keys.h"
+#include "league/signing.h"
 #include "league/month.h"
 #include "league/packets.h"
 #include "league_fixture.h"

@@ -1,6 +1,6 @@
 // Keys, tags and short codes, on libsodium.
 
-#include "league/keys.h"
+#include "league/signing.h"
 
 #include <sodium.h>
 
