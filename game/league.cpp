@@ -92,7 +92,7 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
 
 void SendLeagueScores() {
   const GameState& game = Game();
-  if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
+  if (!game.league || !SendsScores(*game.league)) return;
   try {
     // Ten tries a twentieth of a second apart on the machine's clock.
     SendScores(
@@ -101,4 +101,10 @@ void SendLeagueScores() {
   } catch (const std::exception& failure) {
     LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
   }
+}
+
+std::optional<LeagueTable> LeagueTableNow() {
+  const GameState& game = Game();
+  if (!game.league) return std::nullopt;
+  return ReadCurrentTable(*game.league, MachineTime());
 }

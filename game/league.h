@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "league/packets.h"
 #include "monthfiles/deal_files.h"
 
 // Reads league.cfg in the door's directory. In a league, every save of the month's files sends
@@ -23,3 +24,7 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date);
 // visit and waits at most half a second for another program's hold on the league's files: a
 // failure is one line in league.log, and the next save (or rankbul) sends the scores.
 void SendLeagueScores();
+
+// The league's table of the board's month by the machine's clock; nullopt outside a league or
+// when none has come in.
+std::optional<LeagueTable> LeagueTableNow();

@@ -1,5 +1,6 @@
-// The league's secrets and what is made with them: keys read from hex, the authentication tags
-// of packets and tables, and short codes for file names.
+// The league's secrets and what is made with them: the league key that seeds the deals, each
+// board's Ed25519 signing key and its public half, the signatures of packets and tables, and
+// short codes for file names.
 #pragma once
 
 #include <array>
@@ -29,11 +30,41 @@ bool SameKey(const SecretKey& a, const SecretKey& b);
 // 64 hexadecimal digits (either case); nullopt for anything else.
 std::optional<SecretKey> ParseKeyHex(std::string_view hex);
 
-// The tag of a packet or table: libsodium's crypto_auth (HMAC-SHA-512-256) of `text` with the
-// key, as 64 lower-case hexadecimal digits.
-std::string TagHex(std::string_view text, const SecretKey& key);
-// Whether `tagHex` is the tag of `text` with the key, compared in constant time.
-bool TagVerifies(std::string_view text, std::string_view tagHex, const SecretKey& key);
+// A board's public key (Ed25519), which may be shown and sent whole.
+struct PublicKey {
+  std::array<unsigned char, 32> bytes{};
+  bool operator==(const PublicKey&) const = default;
+};
+// 64 lower-case hexadecimal digits.
+std::string PublicKeyHex(const PublicKey& key);
+// 64 hexadecimal digits (either case); nullopt for anything else.
+std::optional<PublicKey> ParsePublicKeyHex(std::string_view hex);
+
+// A board's signing key: the 32-byte seed of crypto_sign_seed_keypair, kept in league.cfg
+// only, and the public half made from it.
+struct SigningKey {
+  SecretKey seed;
+  PublicKey publicKey;
+};
+// The key of a seed.
+SigningKey SigningKeyOf(const SecretKey& seed);
+// A fresh key from the system's random numbers.
+SigningKey NewSigningKey();
+// The seed as league.cfg keeps it, 64 lower-case hexadecimal digits: for that file alone.
+std::string SeedHexForConfig(const SigningKey& key);
+
+inline constexpr size_t kSignatureDigits = 128;
+// The detached Ed25519 signature (crypto_sign_detached) of `text`, as 128 lower-case
+// hexadecimal digits.
+std::string SignHex(std::string_view text, const SigningKey& key);
+// Whether `signatureHex` (lower-case digits) is the key's signature of `text`.
+bool SignatureVerifies(std::string_view text, std::string_view signatureHex, const PublicKey& key);
+
+// What a board signs with its old key when it takes a new one:
+//   "TANDRAL-KEY 2" CR LF, the league's name CR LF, the board's address CR LF, the new public
+//   key in hex CR LF.
+std::string KeyChangeText(std::string_view league, std::string_view address,
+                          const PublicKey& newKey);
 
 // Four characters 0-9 a-z standing for a text (an address), the same on every machine: the
 // first four bytes of its BLAKE2b hash (crypto_generichash, 32 bytes, no key) as a number,

@@ -67,8 +67,8 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   JoinLeague();
   EXPECT_FALSE(InLeague());
   const std::string why =
-      "league.cfg holds the league's keys and is open to every user of this machine; make it "
-      "private first: chmod o-rwx league.cfg; the door plays outside the league";
+      "league.cfg holds this board's secret key and others may read or write it; make it "
+      "private first: chmod g-w,o-rwx league.cfg; the door plays outside the league";
   EXPECT_THAT(LeagueLog(), HasSubstr(why));
   EXPECT_THAT(LeagueLog(), Not(HasSubstr(league_test::kKey101)));
   // The sysop's own log, and the console for two seconds.
@@ -86,7 +86,7 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   Program().linkWithoutConsole.clear();
   EXPECT_FALSE(InLeague());
   EXPECT_THAT(ReadFile("HINJO.ERR"),
-              HasSubstr("Hinjo: league.cfg line 10: unknown item leaguekey; the door plays "
+              HasSubstr("Hinjo: league.cfg line 11: unknown item; the door plays "
                         "outside the league ON "));
   EXPECT_THAT(ReadFile("HINJO.ERR"), Not(HasSubstr(league_test::kKey102)));
   EXPECT_EQ(machine().Clock(), before);
@@ -216,8 +216,9 @@ class LeagueScreenTest : public LeagueTest {
     Join();
     WriteFile("lscore.ans", "\x1b[2J\x1b[1;30HThe league\r\n");
     RemoteCaller();
+    SetDate(2024, 3, 20);
   }
-  static void HeldTable(size_t entries) {
+  void HeldTable(size_t entries) {
     LeagueTable table{
         "Tandral Cup", *ParseAddress("21:1/100"), {2024, 3}, 7, *ParseAddress("21:1/101"), {}};
     for (size_t i = 0; i < entries; ++i) {
@@ -227,7 +228,8 @@ class LeagueScreenTest : public LeagueTest {
     }
     table.entries[1].name = "Twenty-One Characters";
     table.entries[2].board = "A Board Named With 25 Chr";
-    ReplaceFile(kLeagueTableFile, LeagueTableText(table, *ParseKeyHex(league_test::kKey101)));
+    fs::create_directories(kTablesFolder);
+    ReplaceFile(TablePath({2024, 3}), LeagueTableText(table, league_test::Signer(league_test::kKeyHub)));
   }
   void Show() {
     fake.machine.AddKey(' ');
@@ -269,7 +271,19 @@ TEST_F(LeagueScreenTest, BeforeTheFirstTableOnlyTheLeaguesName) {
   Show();
   EXPECT_EQ(shown.Text(6, 34, 11), "Tandral Cup");
   EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
-  WriteFile(kLeagueTableFile, "TANDRAL-TABLE 1\r\ndamaged\r\n");
+  fs::create_directories(kTablesFolder);
+  WriteFile(TablePath({2024, 3}), "TANDRAL-TABLE 2\r\ndamaged\r\n");
+  Show();
+  EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
+  // One the hub did not sign is as none.
+  HeldTable(3);
+  const std::string table = ReadFile(TablePath({2024, 3}));
+  WriteFile(TablePath({2024, 3}), table.substr(0, table.size() - 4) + "00\r\n");
+  Show();
+  EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
+  // Last month's table is not this month's.
+  HeldTable(3);
+  SetDate(2024, 4, 1);
   Show();
   EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
 }
