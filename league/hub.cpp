@@ -210,9 +210,9 @@ LeagueTable MakeTable(const LeagueConfig& config, const std::vector<TrustedKey>&
   return table;
 }
 
+// A newer packet with the same scores changes no standing: the table held still proves it.
 bool SameStanding(const std::optional<LeagueTable>& before, const LeagueTable& table) {
-  return before && before->entries == table.entries && before->members == table.members &&
-         before->packets == table.packets;
+  return before && before->entries == table.entries && before->members == table.members;
 }
 
 // A changed standing goes to every member; an unchanged one to the members that have not had

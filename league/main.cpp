@@ -33,7 +33,7 @@ std::string Usage() {
          "\n"
          "  send  writes the month's score packet from player.dat and attaches it to\n"
          "        the hub through the outbound; an unsent older packet is replaced\n"
-         "  toss  takes the hub's league table from the inbound into league.dat\n"
+         "  toss  takes the hub's tables of each month from the inbound\n"
          "  hub   (on the hub) takes the members' packets from the inbound and sends\n"
          "        each month's league table to every member\n"
          "  newkey  makes this board's signing key: writes its secret half into\n"

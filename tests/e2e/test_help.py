@@ -25,7 +25,7 @@ NAMED = {
     "tandinit": ["Usage: tandinit", "-h, --help", "--version", "player.dat", "hiscore.dat",
                  "x.crd", "Environment: none", "man tandinit"],
     "tandleague": ["Usage: tandleague send | toss | hub", "-h, --help", "--version",
-                   "league.cfg", "chmod o-rwx league.cfg", "league.dat", "league.log",
+                   "league.cfg", "chmod g-w,o-rwx league.cfg", "newkey", "league/tables/", "league.log",
                    "rankbul", "Environment: none", "man tandleague"],
 }
 
