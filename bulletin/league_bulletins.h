@@ -23,7 +23,7 @@ std::string LeaguePlainBulletin(const std::string& league, const std::optional<L
 
 // In the door's directory: the month's scores from player.dat sent (on a hub only when it
 // plays), the tables the mailer brought taken in, and the league's bulletins of the board's
-// month and of last month written to the paths league.cfg names. Each step is tried whatever the one before did; what failed comes
-// back, one line each.
+// month and of last month written to the paths league.cfg names. Each step is tried whatever the
+// one before did; what failed comes back, one line each.
 std::vector<std::string> RunLeagueBulletins(const LeagueConfig& config, std::time_t now,
                                             const std::function<bool()>& wait);

@@ -44,7 +44,6 @@ void LogQuietly(std::string_view line) {
   }
 }
 
-
 // Where the sysop looks: league.log, HINJO.ERR, and the console below where an error's detail
 // would be, for two seconds (a key ends them) before the visit goes on.
 void TellUnusableConfig(const std::string& why) {

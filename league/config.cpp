@@ -99,8 +99,7 @@ LeagueMember MemberValue(size_t line, const std::string& value) {
   const auto [address, rest] = SplitWord(value);
   const auto [key, board] = SplitWord(rest);
   if (key.empty()) Wrong(line, "a member line is: member ADDRESS PUBLIC-KEY BOARD-NAME");
-  return {AddressValue(line, address), PublicValue(line, key),
-          NameValue(line, board, "the board")};
+  return {AddressValue(line, address), PublicValue(line, key), NameValue(line, board, "the board")};
 }
 
 // Two boards of one key could speak for each other.
@@ -123,8 +122,8 @@ void CheckMembers(const LeagueConfig& config) {
 }
 
 void CheckRoles(const LeagueConfig& config, const std::map<std::string, size_t>& seen) {
-  for (const char* item : {"league", "leaguekey", "address", "board", "hub", "secretkey",
-                           "outbound", "inbound"}) {
+  for (const char* item :
+       {"league", "leaguekey", "address", "board", "hub", "secretkey", "outbound", "inbound"}) {
     if (!seen.contains(item)) {
       Wrong(0, std::string("the item ") + item + " is missing" +
                    (std::string_view(item) == "secretkey"
@@ -259,18 +258,18 @@ std::string WithSigningKey(std::string_view text, const SigningKey& key,
     start = end;
     const std::string keyword = Lower(SplitWord(whole).first);
     if (keyword == "secretkey") {
-      if (!keyWritten) out += "secretkey " + SeedHexForConfig(key) + lineEnd;
+      if (!keyWritten) out.append("secretkey ").append(SeedHexForConfig(key)).append(lineEnd);
       keyWritten = true;
     } else if (keyword == "keychange") {
-      if (!changeWritten) out += "keychange " + keyChange + lineEnd;
+      if (!changeWritten) out.append("keychange ").append(keyChange).append(lineEnd);
       changeWritten = true;
     } else {
       out += whole;
     }
   }
   if (!out.empty() && out.back() != '\n') out += lineEnd;
-  if (!keyWritten) out += "secretkey " + SeedHexForConfig(key) + lineEnd;
-  if (!changeWritten) out += "keychange " + keyChange + lineEnd;
+  if (!keyWritten) out.append("secretkey ").append(SeedHexForConfig(key)).append(lineEnd);
+  if (!changeWritten) out.append("keychange ").append(keyChange).append(lineEnd);
   return out;
 }
 

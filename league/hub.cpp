@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ HeldMonths LoadHeld(const LeagueConfig& config, std::time_t now) {
     try {
       ScorePacket packet = ReadScorePacket(file.content);
       if (FindMember(config, packet.sender) == nullptr ||
-          !FileSignatureVerifies(file.content, packet.key) || path != HeldPath(packet.sender, packet.month)) {
+          !FileSignatureVerifies(file.content, packet.key) ||
+          path != HeldPath(packet.sender, packet.month)) {
         continue;
       }
       if (!IsKept(packet.month, now)) {
@@ -116,14 +118,13 @@ ScorePacket CheckPacket(const LeagueConfig& config, std::string_view content, st
 }
 
 // The board's key as trusted, or the new key its trusted one signed over to; raises Refusal.
-void CheckKey(const LeagueConfig& config, std::vector<TrustedKey>& keys,
-              const ScorePacket& packet, std::time_t now) {
+void CheckKey(const LeagueConfig& config, std::vector<TrustedKey>& keys, const ScorePacket& packet,
+              std::time_t now) {
   auto found = std::find_if(keys.begin(), keys.end(),
                             [&](const TrustedKey& key) { return key.address == packet.sender; });
   if (found == keys.end()) throw Refusal("from a board without a key");
   if (found->key == packet.key) return;
-  const std::string change =
-      KeyChangeText(config.league, AddressText(packet.sender), packet.key);
+  const std::string change = KeyChangeText(config.league, AddressText(packet.sender), packet.key);
   if (packet.keyChange.empty() || !SignatureVerifies(change, packet.keyChange, found->key)) {
     throw Refusal("signed with a key that is not the board's " + AddressText(packet.sender));
   }
@@ -142,7 +143,7 @@ int TakePackets(const LeagueConfig& config, std::vector<TrustedKey>& keys, HeldM
   std::stable_sort(good.begin(), good.end(), [](const auto& a, const auto& b) {
     return a.checked.sequence < b.checked.sequence;
   });
-  int taken_count = 0;
+  int takenCount = 0;
   for (Arrival<ScorePacket>& arrival : good) {
     const ScorePacket& packet = arrival.checked;
     const std::uint64_t newest = NewestOfBoard(taken, packet.sender);
@@ -168,16 +169,16 @@ int TakePackets(const LeagueConfig& config, std::vector<TrustedKey>& keys, HeldM
     const Month month = packet.month;
     const FtnAddress sender = packet.sender;
     held[month][sender] = {std::move(arrival.content), std::move(arrival.checked)};
-    ++taken_count;
+    ++takenCount;
   }
-  return taken_count;
+  return takenCount;
 }
 
 // The newest key change a board's held packets carry for its trusted key.
 std::string KeyChangeOf(const HeldMonths& held, const TrustedKey& key) {
-  for (auto month = held.rbegin(); month != held.rend(); ++month) {
-    const auto found = month->second.find(key.address);
-    if (found != month->second.end() && found->second.packet.key == key.key) {
+  for (const auto& [month, boards] : std::views::reverse(held)) {
+    const auto found = boards.find(key.address);
+    if (found != boards.end() && found->second.packet.key == key.key) {
       return found->second.packet.keyChange;
     }
   }
@@ -241,8 +242,7 @@ int SendTable(const LeagueConfig& config, LeagueTable table, std::time_t now) {
     const LeagueMember& member = *recipient;
     table.recipient = member.address;
     const std::string name = FileNameFor(member.address, table.sequence, kTableExtension);
-    WriteOutFile(MemberOutFolder(member.address), name,
-                 LeagueTableText(table, config.signingKey));
+    WriteOutFile(MemberOutFolder(member.address), name, LeagueTableText(table, config.signingKey));
     LogLeague(now, "sent the league table of " + MonthText(table.month) + " (sequence " +
                        std::to_string(table.sequence) + ", " +
                        std::to_string(table.entries.size()) + " players) to " +

@@ -207,12 +207,14 @@ TakenRecord LoadTaken(const LeagueConfig& config, std::time_t now) {
 SendOutcome SendScores(const LeagueConfig& config, const std::function<BoardScores()>& scores,
                        std::time_t now, const std::function<bool()>& wait) {
   SendOutcome outcome;
-  if (!SendsScores(config)) throw LeagueFailure("the hub has no member line of its own to send with");
+  if (!SendsScores(config))
+    throw LeagueFailure("the hub has no member line of its own to send with");
   const FileLock lock = LockLeagueFiles(wait);
   const BoardScores board = scores();
   if (!board.month) return outcome;
-  ScorePacket packet{config.league, config.address, *board.month, NextSequence(now),
-                     board.players, {}, config.keyChange};
+  ScorePacket packet{config.league,     config.address, *board.month,
+                     NextSequence(now), board.players,  {},
+                     config.keyChange};
   const std::string name = FileNameFor(config.address, packet.sequence, kPacketExtension);
   const std::string text = ScorePacketText(packet, config.signingKey);
   outcome.written = true;

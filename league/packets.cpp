@@ -76,7 +76,7 @@ class Reader {
   }
 
   std::string KeyChange(const char* what) {
-    const std::string text = Text(what, kLongestLine);
+    std::string text = Text(what, kLongestLine);
     if (text == "-") return "";
     if (text.size() != kSignatureDigits ||
         text.find_first_not_of("0123456789abcdef") != std::string::npos) {
@@ -95,7 +95,7 @@ class Reader {
       }
       length = end + kLineEnd.size();
     }
-    const std::string lines(body_.substr(0, length));
+    std::string lines(body_.substr(0, length));
     body_.remove_prefix(length);
     return lines;
   }

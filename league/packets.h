@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/signing.h"
 #include "league/month.h"
+#include "league/signing.h"
 
 inline constexpr size_t kMaxPacketPlayers = 1000;  // a board sends its best
 inline constexpr size_t kMaxPacketBytes = size_t{256} * 1024;

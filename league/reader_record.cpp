@@ -91,7 +91,8 @@ std::optional<TakenRecord> ReadTakenRecord(const std::string& path) {
   for (const std::string& line : *lines) {
     const size_t blank = line.rfind(' ');
     if (blank == std::string::npos) return std::nullopt;
-    const std::optional<std::uint64_t> sequence = NumberOf(std::string_view(line).substr(blank + 1));
+    const std::optional<std::uint64_t> sequence =
+        NumberOf(std::string_view(line).substr(blank + 1));
     if (!sequence) return std::nullopt;
     taken[line.substr(0, blank)] = *sequence;
   }
@@ -123,6 +124,7 @@ std::optional<std::vector<TrustedKey>> ReadTrustedKeys(const std::string& path) 
 
 void WriteTrustedKeys(const std::vector<TrustedKey>& keys, const std::string& path) {
   std::vector<std::string> lines;
+  lines.reserve(keys.size());
   for (const TrustedKey& key : keys) {
     lines.push_back(AddressText(key.address) + " " + PublicKeyHex(key.key) + " " +
                     (key.configured ? PublicKeyHex(*key.configured) : "-"));

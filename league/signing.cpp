@@ -49,8 +49,8 @@ std::string Hex(const unsigned char* bytes, size_t size) {
 bool FromHex(std::string_view hex, unsigned char* bytes, size_t size) {
   if (hex.size() != 2 * size) return false;
   for (const char ch : hex) {
-    const bool digit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') ||
-                       (ch >= 'A' && ch <= 'F');
+    const bool digit =
+        (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
     if (!digit) return false;
   }
   size_t length = 0;
@@ -110,8 +110,7 @@ std::string SignHex(std::string_view text, const SigningKey& key) {
   return Hex(signature.data(), signature.size());
 }
 
-bool SignatureVerifies(std::string_view text, std::string_view signatureHex,
-                       const PublicKey& key) {
+bool SignatureVerifies(std::string_view text, std::string_view signatureHex, const PublicKey& key) {
   StartSodium();
   if (signatureHex.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
   std::array<unsigned char, crypto_sign_BYTES> signature{};

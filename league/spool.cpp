@@ -18,8 +18,8 @@
 #include "datafiles/text_files.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
-#include "league/signing.h"
 #include "league/packets.h"
+#include "league/signing.h"
 
 namespace fs = std::filesystem;
 
@@ -209,17 +209,19 @@ Waiting WaitingFiles(const fs::path& folder, std::string_view extension) {
     const std::string name = path.filename().string();
     if (name.size() != 12 || !name.ends_with("." + std::string(extension))) continue;
     const BoundedRead file = ReadBounded(path.string(), kMaxTableBytes);
-    const std::optional<std::uint64_t> sequence =
+    const std::optional<std::uint64_t> read =
         file.status == ReadStatus::kRead ? SequenceOf(file.content) : std::nullopt;
-    const std::string month = file.status == ReadStatus::kRead ? MonthLineOf(file.content) : "";
-    const auto found = best.find(month);
-    if (!sequence) {
+    if (!read) {
       waiting.others.push_back(path.string());
-    } else if (found == best.end()) {
-      best[month] = {path.string(), *sequence};
-    } else if (*sequence > found->second.sequence) {
+      continue;
+    }
+    const std::uint64_t sequence = read.value();
+    const auto [found, added] =
+        best.try_emplace(MonthLineOf(file.content), Best{path.string(), sequence});
+    if (added) continue;
+    if (sequence > found->second.sequence) {
       waiting.others.push_back(found->second.path);
-      found->second = {path.string(), *sequence};
+      found->second = {path.string(), sequence};
     } else {
       waiting.others.push_back(path.string());
     }
@@ -229,11 +231,6 @@ Waiting WaitingFiles(const fs::path& folder, std::string_view extension) {
 }
 
 }  // namespace
-
-std::vector<std::string> NewestOfEachMonth(const std::string& folder,
-                                           std::string_view extension) {
-  return WaitingFiles(fs::absolute(folder).lexically_normal(), extension).newest;
-}
 
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
                               const std::string& folder, std::string_view extension) {

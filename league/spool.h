@@ -126,7 +126,3 @@ std::string TablePath(const Month& month);
 enum class OutboundState { kNothing, kAttached, kBusy };
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
                               const std::string& folder, std::string_view extension);
-
-// Each month's newest file of the extension in `folder`, by its month and sequence lines.
-std::vector<std::string> NewestOfEachMonth(const std::string& folder,
-                                           std::string_view extension);

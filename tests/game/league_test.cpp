@@ -21,9 +21,9 @@
 #include "game/records.h"
 #include "game/score_screen.h"
 #include "game/start.h"
-#include "league/signing.h"
 #include "league/league_fixture.h"
 #include "league/packets.h"
+#include "league/signing.h"
 #include "league/spool.h"
 #include "records_fixture.h"
 
@@ -219,8 +219,12 @@ class LeagueScreenTest : public LeagueTest {
     SetDate(2024, 3, 20);
   }
   void HeldTable(size_t entries) {
-    LeagueTable table{
-        "Tandral Cup", *ParseAddress("21:1/100"), {2024, 3}, 7, *ParseAddress("21:1/101"), {}};
+    LeagueTable table;
+    table.league = "Tandral Cup";
+    table.hub = *ParseAddress("21:1/100");
+    table.month = {2024, 3};
+    table.sequence = 7;
+    table.recipient = *ParseAddress("21:1/101");
     for (size_t i = 0; i < entries; ++i) {
       table.entries.push_back({"Player " + std::to_string(i + 1), "Board " + std::to_string(i),
                                *ParseAddress("21:1/101"), 5000 - 100 * static_cast<int>(i),
@@ -229,7 +233,8 @@ class LeagueScreenTest : public LeagueTest {
     table.entries[1].name = "Twenty-One Characters";
     table.entries[2].board = "A Board Named With 25 Chr";
     fs::create_directories(kTablesFolder);
-    ReplaceFile(TablePath({2024, 3}), LeagueTableText(table, league_test::Signer(league_test::kKeyHub)));
+    ReplaceFile(TablePath({2024, 3}),
+                LeagueTableText(table, league_test::Signer(league_test::kKeyHub)));
   }
   void Show() {
     fake.machine.AddKey(' ');

@@ -76,9 +76,9 @@ TEST(LeagueConfig, AHubsMembersAndItsOwnKeyWhenItPlays) {
   EXPECT_EQ(hub.members[1].key, league_test::Signer(league_test::kKey102).publicKey);
   EXPECT_FALSE(SendsScores(hub)) << "a hub that does not play sends no scores";
 
-  const LeagueConfig playing = ParseLeagueConfig(
-      HubConfigText("/bbs/h") + "member 21:1/100 " + league_test::PublicHex(league_test::kKeyHub) +
-      " The Hub\n");
+  const LeagueConfig playing =
+      ParseLeagueConfig(HubConfigText("/bbs/h") + "member 21:1/100 " +
+                        league_test::PublicHex(league_test::kKeyHub) + " The Hub\n");
   EXPECT_TRUE(SendsScores(playing));
 }
 

@@ -131,7 +131,7 @@ TEST_F(LeagueExchange, ScoresGoToTheHubAndTheSameTableComesToEveryMember) {
   EXPECT_EQ(Held(m1_)->packets.size(), 2U) << "each board's own signed packet with it";
   EXPECT_EQ(ReadTestFile(In(m1_, "player.dat")), "the member's own file\r\n");
   EXPECT_EQ(LastLogLine(m1_), "took the league table of 03-2024 (sequence " +
-                                             std::to_string(Held(m1_)->sequence) + ", 3 players)");
+                                  std::to_string(Held(m1_)->sequence) + ", 3 players)");
 
   // Nothing new: no new table goes out.
   const HubOutcome again = Hub();
@@ -195,8 +195,9 @@ TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
         AtBoard(*member, [&] { return TossTables(member->config, now, NoWait); });
     EXPECT_EQ(toss.taken, 1) << member->root;
     EXPECT_EQ(toss.refused, 0) << member->root;
-    const std::optional<LeagueTable> held =
-        AtBoard(*member, [&] { return ReadMonthTable(member->config, {2024, 3}); });
+    const std::optional<LeagueTable> held = AtBoard(*member, [&] {
+      return ReadMonthTable(member->config, {2024, 3});
+    });
     ASSERT_TRUE(held) << member->root;
     EXPECT_EQ(held->recipient, member->config.address);
     EXPECT_EQ(held->entries.size(), 2U);
@@ -295,8 +296,8 @@ TEST_F(LeagueExchange, ABusyMailerOnlyDelays) {
 TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
   Board playing = league_test::MakeBoard(
       work_.path / "playing", league_test::HubConfigText((work_.path / "playing").string()) +
-                                  "member 21:1/100 " + league_test::PublicHex(league_test::kKeyHub) +
-                                  " The Hub\n");
+                                  "member 21:1/100 " +
+                                  league_test::PublicHex(league_test::kKeyHub) + " The Hub\n");
   AtBoard(playing, [&] {
     SendScores(
         playing.config,
@@ -315,9 +316,8 @@ TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
 // A packet as a board would send it, signed with the key of the seed `key`.
 std::string PacketText(const char* sender, const std::string& key, std::uint64_t sequence,
                        const char* league = "Tandral Cup", Month month = {2024, 3}) {
-  return ScorePacketText(
-      {league, Address(sender), month, sequence, {{"Eve", 9999999, 31}}, {}, ""},
-      league_test::Signer(key));
+  return ScorePacketText({league, Address(sender), month, sequence, {{"Eve", 9999999, 31}}, {}, ""},
+                         league_test::Signer(key));
 }
 
 // The same text with its key line saying `key` instead: the signature is then not its.
@@ -360,8 +360,7 @@ TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
                         std::to_string(genuine.sequence) + ")"},
       {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1),
        "not newer than what was taken of 21:1/101"},
-      {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1, "Tandral Cup",
-                  {2024, 2}),
+      {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1, "Tandral Cup", {2024, 2}),
        "not newer than what was taken of 21:1/101"},
       {good.substr(0, good.size() - 30), "truncated: it does not end with a line"},
       {good.substr(0, good.find("Eve")), "truncated: "},
@@ -436,7 +435,10 @@ TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
                    league_test::kKeyHub),
        "its signature does not verify"},
       {tableText([](LeagueTable& t) { t.league = "Other Cup"; }), "of another league"},
-      {tableText([](LeagueTable& t) { t.month = {2023, 3}; }), "of another month, 03-2023"},
+      {tableText([](LeagueTable& t) {
+         t.month = {2023, 3};
+       }),
+       "of another month, 03-2023"},
       // A hub that changes one score, invents a player or swaps a board's key.
       {tableText([](LeagueTable& t) { t.entries[0].score = 7; }),
        "its entries of 21:1/101 do not match that board's signed packet"},
@@ -448,15 +450,12 @@ TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
          t.members[1].key = league_test::Signer(league_test::kKeyHub).publicKey;
        }),
        "it gives 21:1/102 a key that board's trusted key did not sign over"},
-      {tableText([](LeagueTable& t) { t.packets[0] = t.packets[1]; }),
-       "it carries 21:1/102 twice"},
-      {tableText([](LeagueTable& t) {
-         t.packets[1] = PacketText("21:1/102", league_test::kKeyHub, 99);
-       }),
+      {tableText([](LeagueTable& t) { t.packets[0] = t.packets[1]; }), "it carries 21:1/102 twice"},
+      {tableText(
+           [](LeagueTable& t) { t.packets[1] = PacketText("21:1/102", league_test::kKeyHub, 99); }),
        "the packet of 21:1/102 in it is not signed by that board"},
       {held, "not newer than the table of 03-2024 taken (sequence " +
-                 std::to_string(base.sequence) + ", taken " + std::to_string(base.sequence) +
-                 ")"},
+                 std::to_string(base.sequence) + ", taken " + std::to_string(base.sequence) + ")"},
       {good.substr(0, good.size() - 1), "truncated"},
       {std::string(kMaxTableBytes + 1, 'x'), "too big"},
   };
@@ -545,9 +544,8 @@ TEST_F(LeagueExchange, ReplaysAreRefusedThoughTheReadersRecordIsLostOrAFileDamag
   const std::vector<Case> cases = {
       {"record deleted", [&] { fs::remove(In(hub_, kTakenFile)); }},
       {"record damaged", [&] { WriteTestFile(In(hub_, kTakenFile), "TANDRAL-TAKEN 2\r\nx"); }},
-      {"held packet damaged", [&] {
-         WriteTestFile(In(hub_, "league/held/21-1-101-0-202403.tsp"), "damaged");
-       }},
+      {"held packet damaged",
+       [&] { WriteTestFile(In(hub_, "league/held/21-1-101-0-202403.tsp"), "damaged"); }},
   };
   for (const Case& c : cases) {
     c.damage();
@@ -576,8 +574,7 @@ TEST_F(LeagueExchange, ABoardsNewKeyIsTakenWhenItsOldKeySignedItAndTheOldOneIsRe
   const SigningKey old = m1_.config.signingKey;
   const SigningKey fresh = league_test::Signer(league_test::KeyHex(0x80));
   m1_.config.signingKey = fresh;
-  m1_.config.keyChange =
-      SignHex(KeyChangeText("Tandral Cup", "21:1/101", fresh.publicKey), old);
+  m1_.config.keyChange = SignHex(KeyChangeText("Tandral Cup", "21:1/101", fresh.publicKey), old);
   Send(m1_, {{"Ann", 150, 1}});
   Round();
   for (const Board* board : {&hub_, &m1_, &m2_}) {
@@ -595,8 +592,8 @@ TEST_F(LeagueExchange, ABoardsNewKeyIsTakenWhenItsOldKeySignedItAndTheOldOneIsRe
               ::testing::HasSubstr("signed with a key that is not the board's 21:1/101"));
   // A key change signed by another than the board's key is refused.
   m1_.config.signingKey = league_test::Signer(league_test::KeyHex(0x90));
-  m1_.config.keyChange = SignHex(
-      KeyChangeText("Tandral Cup", "21:1/101", m1_.config.signingKey.publicKey), old);
+  m1_.config.keyChange =
+      SignHex(KeyChangeText("Tandral Cup", "21:1/101", m1_.config.signingKey.publicKey), old);
   Send(m1_, {{"Ann", 999, 1}});
   Carry(m1_, hub_);
   EXPECT_EQ(Hub().refused, 1);

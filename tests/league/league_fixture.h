@@ -82,10 +82,11 @@ inline std::string HubTableText(const char* recipient, Month month, std::uint64_
   table.recipient = Address(recipient);
   std::vector<ScorePacket> packets;
   for (const BoardPacket& board : boards) {
-    const ScorePacket packet{"Tandral Cup", Address(board.address), month, board.sequence,
-                             board.players, {}, ""};
+    const ScorePacket packet{
+        "Tandral Cup", Address(board.address), month, board.sequence, board.players, {}, ""};
     table.packets.push_back(ScorePacketText(packet, Signer(board.seed)));
-    table.members.push_back({Address(board.address), board.board, Signer(board.seed).publicKey, ""});
+    table.members.push_back(
+        {Address(board.address), board.board, Signer(board.seed).publicKey, ""});
     packets.push_back(packet);
   }
   table.entries = EntriesOf(packets, [&](const FtnAddress& address) {

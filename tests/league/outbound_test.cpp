@@ -119,8 +119,7 @@ TEST_F(AttachTest, EveryLineKeepsItsOwnEndWhenTheFlowFileIsRewritten) {
        "#/m/1.pkt\n" + add + "\n#/m/2.pkt"},
       {"a last line ended by a bare CR keeps it", "#/m/1.pkt\n#/m/Jo0\r",
        "#/m/1.pkt\n" + add + "\n#/m/Jo0\r"},
-      {"a dropped line, the bare CR kept", old + "\n" + add + "\n#/m/Jo0\r",
-       add + "\n#/m/Jo0\r"},
+      {"a dropped line, the bare CR kept", old + "\n" + add + "\n#/m/Jo0\r", add + "\n#/m/Jo0\r"},
       {"listed behind a bare CR: nothing written", "#/m/1.pkt\n" + add + "\r",
        "#/m/1.pkt\n" + add + "\r"},
   };
@@ -128,9 +127,8 @@ TEST_F(AttachTest, EveryLineKeepsItsOwnEndWhenTheFlowFileIsRewritten) {
   for (const Case& c : cases) {
     WriteTestFile(File("old.tsp"), "o");
     WriteTestFile(node_.flowFile, c.before);
-    EXPECT_EQ(AttachFile(node_, File("new.tsp"), [&](const std::string& path) {
-                return path == File("old.tsp");
-              }),
+    EXPECT_EQ(AttachFile(node_, File("new.tsp"),
+                         [&](const std::string& path) { return path == File("old.tsp"); }),
               AttachResult::kAttached)
         << c.why;
     EXPECT_EQ(Flow(), c.after) << c.why;
@@ -234,12 +232,12 @@ TEST(LeagueSpool, ARefusedFileIsLoggedAndMovedAside) {
                                                    "c.tsp.20240317090507-1"),
             "bad 1");
   const std::string stamp = "03-17-2024 09:05:07 " + ZoneOf(now) + " ";
-  EXPECT_EQ(ReadTestFile(kLeagueLogFile),
-            stamp + "refused ab?c.tsp: its tag does not verify; moved to "
-                    "league/bad/ab?c.tsp.20240317090507\r\n" +
-                stamp +
-                "refused ab?c.tsp: its tag does not verify; moved to "
-                "league/bad/ab?c.tsp.20240317090507-1\r\n");
+  EXPECT_EQ(ReadTestFile(kLeagueLogFile), stamp +
+                                              "refused ab?c.tsp: its tag does not verify; moved to "
+                                              "league/bad/ab?c.tsp.20240317090507\r\n" +
+                                              stamp +
+                                              "refused ab?c.tsp: its tag does not verify; moved to "
+                                              "league/bad/ab?c.tsp.20240317090507-1\r\n");
 }
 
 TEST(LeagueSpool, LogLinesCarryTheirOffsetFromUtc) {

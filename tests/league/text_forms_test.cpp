@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/signing.h"
 #include "league/month.h"
 #include "league/packets.h"
+#include "league/signing.h"
 #include "league_fixture.h"
 
 namespace {
@@ -108,8 +108,13 @@ TEST(LeagueKeys, HexTagsAndShortCodes) {
 }
 
 ScorePacket SamplePacket() {
-  return {"Tandral Cup", Address("21:1/101"), {2024, 3}, 17,
-          {{"Ann Example", 1250, 3}, {"Bo", 0, 1}}, {}, ""};
+  return {"Tandral Cup",
+          Address("21:1/101"),
+          {2024, 3},
+          17,
+          {{"Ann Example", 1250, 3}, {"Bo", 0, 1}},
+          {},
+          ""};
 }
 
 LeagueTable SampleTable() {
@@ -186,7 +191,8 @@ std::string Changed(const std::string& text, const std::string& from, const std:
 }
 
 TEST(LeaguePackets, WhatIsRefusedAndWhy) {
-  const std::string good = ScorePacketText(SamplePacket(), league_test::Signer(league_test::kKey101));
+  const std::string good =
+      ScorePacketText(SamplePacket(), league_test::Signer(league_test::kKey101));
   const std::string huge(kMaxPacketBytes + 1, 'x');
   struct Case {
     std::string text;
