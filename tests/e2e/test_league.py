@@ -500,8 +500,11 @@ class LeagueOverBinkd(unittest.TestCase):
     def at(self, instant):
         """Every board's clock at one instant: the hub at UTC, m1 14 hours ahead, m2 12 behind."""
         for board, zone in ((self.hub, "UTC0"), (self.m1, "AHEAD-14"), (self.m2, "BEHIND12")):
+            # The sanitizers' runtime lets faketime come first when asked to.
             board.clock = {"TZ": zone, "LD_PRELOAD": FAKETIME, "FAKETIME_FMT": "%s",
-                           "FAKETIME": "@%d" % instant}
+                           "FAKETIME": "@%d" % instant,
+                           "ASAN_OPTIONS": ":".join(filter(None, [
+                               os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
             board.zone = zone
 
     def month_of(self, board, instant):
