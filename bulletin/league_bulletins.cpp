@@ -36,9 +36,10 @@ std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-std::string Title(const std::string& league, const std::optional<LeagueTable>& table) {
-  if (!table) return league;
-  return league + " - " + MonthName(table->month);
+std::string Title(const std::string& league, const std::optional<LeagueTable>& table,
+                  std::string_view note) {
+  const std::string title = table ? league + " - " + MonthName(table->month) : league;
+  return note.empty() ? title : title + " (" + std::string(note) + ")";
 }
 
 // The blanks that put a text of that many characters around the middle column.
@@ -78,8 +79,9 @@ void Try(std::vector<std::string>& failures, const char* what, Step step) {
 
 }  // namespace
 
-std::string LeagueAnsiBulletin(const std::string& league, const std::optional<LeagueTable>& table) {
-  const std::string title = Title(league, table);
+std::string LeagueAnsiBulletin(const std::string& league, const std::optional<LeagueTable>& table,
+                               std::string_view note) {
+  const std::string title = Title(league, table, note);
   std::vector<std::string> lines = AnsiHeadLines();
   lines.insert(lines.end(), {kEsc + "[1;34m" + Centring(title.size()) + title, kEsc + "[1;37;40m",
                              ColumnLine()});
@@ -91,9 +93,9 @@ std::string LeagueAnsiBulletin(const std::string& league, const std::optional<Le
   return JoinLines(lines);
 }
 
-std::string LeaguePlainBulletin(const std::string& league,
-                                const std::optional<LeagueTable>& table) {
-  const std::string title = Title(league, table);
+std::string LeaguePlainBulletin(const std::string& league, const std::optional<LeagueTable>& table,
+                                std::string_view note) {
+  const std::string title = Title(league, table, note);
   std::vector<std::string> lines = PlainHeadLines();
   lines.insert(lines.end(), {Centring(title.size()) + title, "", ColumnLine()});
   const size_t n = ListedOf(table);
@@ -105,17 +107,20 @@ std::string LeaguePlainBulletin(const std::string& league,
 std::vector<std::string> RunLeagueBulletins(const LeagueConfig& config, std::time_t now,
                                             const std::function<bool()>& wait) {
   std::vector<std::string> failures;
-  if (OwnMemberKey(config) != nullptr) {
+  if (SendsScores(config)) {
     Try(failures, "the scores were not sent", [&] {
       SendScores(
           config, [] { return ReadBoardScores(); }, now, wait);
     });
   }
   Try(failures, "the league's tables were not taken in", [&] { TossTables(config, now, wait); });
-  const std::optional<LeagueTable> table = ReadHeldTable();
+  const std::optional<LeagueTable> table = ReadCurrentTable(config, now);
+  const std::optional<LeagueTable> last = ReadLastMonthTable(config, now);
   Try(failures, "the league's bulletins were not written", [&] {
     ReplaceFile(config.ansiBulletin, LeagueAnsiBulletin(config.league, table));
     ReplaceFile(config.plainBulletin, LeaguePlainBulletin(config.league, table));
+    ReplaceFile(config.lastAnsiBulletin, LeagueAnsiBulletin(config.league, last, kLastMonth));
+    ReplaceFile(config.lastPlainBulletin, LeaguePlainBulletin(config.league, last, kLastMonth));
   });
   return failures;
 }

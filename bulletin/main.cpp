@@ -8,12 +8,12 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bulletin/bulletins.h"
 #include "bulletin/league_bulletins.h"
 #include "bulletin/web_page.h"
+#include "datafiles/file_lock.h"
 #include "datafiles/strings.h"
 #include "options/standard_options.h"
 #include "league/config.h"
@@ -51,11 +51,8 @@ std::string Usage() {
 }
 
 // Another program has the league's files: a tenth of a second between tries, ten seconds in all.
-bool WaitALittle() {
-  static int tries = 0;
-  if (++tries > 100) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return true;
+std::function<bool()> WaitALittle() {
+  return PollingWait(100, std::chrono::milliseconds(100));
 }
 
 // The league's part, after the board's bulletins; the failures, one line each.
@@ -67,7 +64,7 @@ std::vector<std::string> LeagueWork() {
     return {failure.what()};
   }
   if (!config) return {};
-  return RunLeagueBulletins(*config, std::time(nullptr), WaitALittle);
+  return RunLeagueBulletins(*config, std::time(nullptr), WaitALittle());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "bulletin/web_page.h"
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
 
 #include "bulletin/league_bulletins.h"
@@ -118,7 +119,7 @@ std::optional<WebTable> LeagueWebTable() {
     return std::nullopt;
   }
   if (!config) return std::nullopt;
-  const std::optional<LeagueTable> table = ReadHeldTable();
+  const std::optional<LeagueTable> table = ReadCurrentTable(*config, std::time(nullptr));
   WebTable web{config->league, "no table from the hub yet", {}};
   if (!table) return web;
   web.title = "the league's top ten, " + MonthName(table->month);

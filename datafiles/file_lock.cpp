@@ -6,6 +6,8 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "datafiles/file_failure.h"
@@ -30,4 +32,17 @@ std::optional<FileLock> TakeFileLock(const std::string& path, const std::functio
     if (lock) return lock;
     if (!wait()) return std::nullopt;
   }
+}
+
+std::function<bool()> PollingWait(int tries, std::function<void()> pause) {
+  return [left = tries, pause = std::move(pause)]() mutable {
+    if (left <= 0) return false;
+    --left;
+    pause();
+    return true;
+  };
+}
+
+std::function<bool()> PollingWait(int tries, std::chrono::milliseconds gap) {
+  return PollingWait(tries, [gap] { std::this_thread::sleep_for(gap); });
 }

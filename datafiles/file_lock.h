@@ -2,6 +2,7 @@
 // take around every read-modify-write of the month's files.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,3 +27,9 @@ class FileLock {
 // Tries until the lock is free, calling `wait` between tries; nullopt once `wait` gives up by
 // returning false.
 std::optional<FileLock> TakeFileLock(const std::string& path, const std::function<bool()>& wait);
+
+// A `wait` for TakeFileLock that pauses with `pause` between tries and gives up after `tries`
+// of them. Each wait it returns counts its own tries.
+std::function<bool()> PollingWait(int tries, std::function<void()> pause);
+// The same, each pause `gap` of the system's clock.
+std::function<bool()> PollingWait(int tries, std::chrono::milliseconds gap);

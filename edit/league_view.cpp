@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "league/deals.h"
 #include "league/member.h"
 #include "league/month.h"
+#include "league/reader_record.h"
 #include "league/spool.h"
 
 namespace {
@@ -32,9 +34,36 @@ std::optional<std::time_t> ChangedAt(const std::string& path) {
   return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(at));
 }
 
-std::string HeardFrom(const std::string& path) {
-  const std::optional<std::time_t> at = ChangedAt(path);
-  return at ? LocalTimeText(*at) : "never";
+// A sequence is at least the sender's clock when it sent, so the newest one taken tells when a
+// board was last heard from.
+std::string HeardAt(std::uint64_t sequence) {
+  if (sequence == 0) return "never";
+  return LocalTimeText(static_cast<std::time_t>(sequence));
+}
+
+std::uint64_t NewestTable(const TakenRecord& taken) {
+  std::uint64_t newest = 0;
+  for (const auto& [what, sequence] : taken) {
+    if (what.rfind("table ", 0) == 0) newest = std::max(newest, sequence);
+  }
+  return newest;
+}
+
+// The months whose table this board holds, by the tables' names (YYYY-MM.ttb).
+std::vector<Month> HeldTableMonths() {
+  std::vector<Month> months;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 11 || name.substr(7) != "." + std::string(kTableExtension)) continue;
+    if (std::optional<Month> month = ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4))) {
+      months.push_back(*month);
+    }
+  }
+  std::sort(months.begin(), months.end(), [](const Month& a, const Month& b) {
+    return a.year != b.year ? a.year < b.year : a.month < b.month;
+  });
+  return months;
 }
 
 LeagueConfig ConfigOrRefuse() {
@@ -52,19 +81,16 @@ LeagueConfig ConfigOrRefuse() {
 // A hub hears from each member through the packet it holds of it; a member from the hub
 // through the table it took last.
 std::string MemberLines(const LeagueConfig& config) {
+  const TakenRecord taken = ReadTakenRecord().value_or(TakenRecord{});
   std::string out = "Members:\n";
   for (const LeagueMember& member : config.members) {
     out += "  " + AddressText(member.address) + "  " + PrintableText(member.board);
-    if (IsHub(config)) {
-      out += "  last heard from " +
-             HeardFrom(std::string(kHeldFolder) + "/" + AddressStem(member.address) + "." +
-                       std::string(kPacketExtension));
-    }
+    if (IsHub(config)) out += "  last heard from " + HeardAt(NewestOfBoard(taken, member.address));
     out += "\n";
   }
   if (!IsHub(config)) {
     out += "The hub " + AddressText(config.hub) +
-           " last heard from (its table taken): " + HeardFrom(kLeagueTableFile) + "\n";
+           " last heard from (its newest table taken): " + HeardAt(NewestTable(taken)) + "\n";
   }
   return out;
 }
@@ -97,6 +123,50 @@ std::string RefusalLines() {
   return out;
 }
 
+// A file of the league moved where the refused ones go; what the verdict says of it then.
+std::string SetAside(const std::string& path, std::time_t now) {
+  std::error_code error;
+  fs::create_directories(kBadFolder, error);
+  const std::string aside = std::string(kBadFolder) + "/" + fs::path(path).filename().string() +
+                            "." + std::to_string(now);
+  fs::rename(path, aside, error);
+  return error ? "" : aside;
+}
+
+FileVerdict CheckTable(const LeagueConfig& config, const Month& month, bool repair,
+                       std::time_t now) {
+  const std::string path = TablePath(month);
+  if (ReadMonthTable(config, month)) {
+    return {path, true, "the league's table of " + MonthText(month) + ", signed as it must be"};
+  }
+  FileVerdict verdict{path, false,
+                      "does not verify or cannot be read; the league's top ten of " +
+                          MonthText(month) +
+                          " stays empty until the hub's next table: check --repair moves it to " +
+                          std::string(kBadFolder) + "/ now"};
+  if (!repair) return verdict;
+  const std::string aside = SetAside(path, now);
+  if (!aside.empty()) verdict = {path, true, "repaired: moved to " + aside};
+  return verdict;
+}
+
+// The reader's own record (what was taken, the boards' keys): a damaged one is rebuilt by the
+// league's next toss from the files it still holds, which then refuses every file not newer.
+FileVerdict CheckRecord(const std::string& path, bool readable, bool repair, std::time_t now) {
+  std::error_code error;
+  if (!fs::exists(path, error)) return {path, true, "not made yet; the next toss makes it"};
+  if (readable) return {path, true, "read as the league reads it"};
+  FileVerdict verdict{path, false,
+                      "damaged; the league's next toss rebuilds it from the files it holds: "
+                      "check --repair moves it to " +
+                          std::string(kBadFolder) + "/ now"};
+  if (!repair) return verdict;
+  const std::string aside = SetAside(path, now);
+  if (!aside.empty())
+    verdict = {path, true, "repaired: moved to " + aside + ", rebuilt at the next toss"};
+  return verdict;
+}
+
 }  // namespace
 
 bool InALeague() {
@@ -115,8 +185,9 @@ std::string LeagueReport() {
 std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now) {
   if (!InALeague()) return {};
   std::vector<FileVerdict> verdicts;
+  std::optional<LeagueConfig> config;
   try {
-    ReadLeagueConfig();
+    config = ReadLeagueConfig();
     verdicts.push_back({kLeagueConfigFile, true, "read as the door reads it"});
   } catch (const std::exception& failure) {
     verdicts.push_back({kLeagueConfigFile, false,
@@ -124,22 +195,11 @@ std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now) {
                             "; the door and rankbul do none of the league's work until it is "
                             "mended by hand (the sysop guide's \"Joining a league\")"});
   }
-  std::error_code error;
-  if (!fs::exists(kLeagueTableFile, error)) return verdicts;
-  if (ReadHeldTable()) {
-    verdicts.push_back({kLeagueTableFile, true, "the league's table as last taken"});
-    return verdicts;
-  }
-  FileVerdict table{kLeagueTableFile, false,
-                    "cannot be read; the league's top ten stays empty until rankbul takes the "
-                    "hub's next table in: check --repair moves it to league/bad/ now"};
-  if (repair) {
-    fs::create_directories(kBadFolder, error);
-    const std::string aside = std::string(kBadFolder) + "/league.dat." + std::to_string(now);
-    fs::rename(kLeagueTableFile, aside, error);
-    if (!error) table = {kLeagueTableFile, true, "repaired: moved to " + aside};
-  }
-  verdicts.push_back(table);
+  if (!config) return verdicts;
+  for (const Month& month : HeldTableMonths())
+    verdicts.push_back(CheckTable(*config, month, repair, now));
+  verdicts.push_back(CheckRecord(kTakenFile, ReadTakenRecord().has_value(), repair, now));
+  verdicts.push_back(CheckRecord(kBoardsFile, ReadTrustedKeys().has_value(), repair, now));
   return verdicts;
 }
 

@@ -18,9 +18,10 @@ bool InALeague();
 // cannot be read.
 std::string LeagueReport();
 
-// league.cfg and league.dat read as the door and rankbul read them; with `repair` a league.dat
-// that cannot be read goes to league/bad/, where the refused files go, and the hub's next
-// table takes its place. Nothing where there is no league.
+// league.cfg, the month's tables the board holds and its record of what it took, read as the
+// door and rankbul read them; with `repair` a table that does not verify, or a damaged record,
+// goes to league/bad/, where the refused files go: the hub's next table takes the table's
+// place, the next toss rebuilds the record. Nothing where there is no league.
 std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now);
 
 // The league's numbers of the month's deals, as the door shuffles them in a league.

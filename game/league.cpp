@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/printable.h"
+#include "datafiles/file_lock.h"
 #include "door/screen/local_screen.h"
 #include "door/state/clock.h"
 #include "door/state/error_log.h"
@@ -44,14 +45,6 @@ void LogQuietly(std::string_view line) {
   }
 }
 
-// Ten tries a twentieth of a second apart.
-bool WaitBriefly(int& tries) {
-  constexpr int kTries = 10;
-  if (++tries > kTries) return false;
-  TheMachine().Sleep(50);
-  return true;
-}
-
 // Where the sysop looks: league.log, HINJO.ERR, and the console below where an error's detail
 // would be, for two seconds (a key ends them) before the visit goes on.
 void TellUnusableConfig(const std::string& why) {
@@ -75,7 +68,6 @@ void JoinLeague() {
     TellUnusableConfig(failure.what());
     return;
   }
-  if (game.league) game.afterSave = SendLeagueScores;
 }
 
 bool InLeague() {
@@ -98,15 +90,21 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   }
 }
 
-void SendLeagueScores(const PlayerTable& /*saved*/) {
+void SendLeagueScores() {
   const GameState& game = Game();
-  if (!game.league || OwnMemberKey(*game.league) == nullptr) return;
+  if (!game.league || !SendsScores(*game.league)) return;
   try {
-    int tries = 0;
+    // Ten tries a twentieth of a second apart on the machine's clock.
     SendScores(
         *game.league, [] { return ReadBoardScores(); }, MachineTime(),
-        [&tries] { return WaitBriefly(tries); });
+        PollingWait(10, [] { TheMachine().Sleep(50); }));
   } catch (const std::exception& failure) {
     LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
   }
+}
+
+std::optional<LeagueTable> LeagueTableNow() {
+  const GameState& game = Game();
+  if (!game.league) return std::nullopt;
+  return ReadCurrentTable(*game.league, MachineTime());
 }

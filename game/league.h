@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "league/packets.h"
 #include "monthfiles/deal_files.h"
-#include "monthfiles/player_table.h"
 
 // Reads league.cfg in the door's directory. In a league, every save of the month's files sends
 // the board's scores. Without league.cfg the board is in no league; one that cannot be used
@@ -23,4 +23,8 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date);
 // node may have saved since), attached to the hub. It never ends the
 // visit and waits at most half a second for another program's hold on the league's files: a
 // failure is one line in league.log, and the next save (or rankbul) sends the scores.
-void SendLeagueScores(const PlayerTable& table);
+void SendLeagueScores();
+
+// The league's table of the board's month by the machine's clock; nullopt outside a league or
+// when none has come in.
+std::optional<LeagueTable> LeagueTableNow();

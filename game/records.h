@@ -24,9 +24,6 @@ struct GameState {
   std::optional<PlayerRecord> recordBeforePlay;
   float visitPoints = 0;
   int monthDays = 31;  // the month's length, worked out when play is entered
-  // Runs after every save of the month's files, the lock let go, with the table as saved:
-  // where work that follows a save, such as a league's score packet, belongs.
-  std::function<void(const PlayerTable&)> afterSave;
   // The league the board is in (league.cfg), read at the start; none outside a league.
   std::optional<LeagueConfig> league;
 };

@@ -10,6 +10,7 @@
 #include "datafiles/items.h"
 #include "door/keys/file_display.h"
 #include "door/screen/output.h"
+#include "game/league.h"
 #include "game/pauses.h"
 #include "game/records.h"
 #include "game/visit_month_files.h"
@@ -43,7 +44,7 @@ std::string_view Cut(std::string_view text, size_t longest, size_t shown) {
 void ShowLeagueScores() {
   DisplayFile("lscore.ans", 0, 1);
   const std::string& league = Game().league->league;
-  const std::optional<LeagueTable> table = ReadHeldTable();
+  const std::optional<LeagueTable> table = LeagueTableNow();
   if (!table) {
     DoorPrint(league, 14, 0, 0, 0, 6, 0, 0, 1, 0, 0);
     DoorPrint("The league's table has not come in yet", 7, 0, 0, 0, 10, 7, 0, 0, 0, 0);

@@ -4,6 +4,6 @@
 
 // Saves the table first, so the screen shows the order the file holds.
 void ShowScores();
-// The league's top ten from its table as last taken (league.dat): name, board, days and score
-// of each, under the league's name and month.
+// The league's top ten from its table of the board's month: name, board, days and score of
+// each, under the league's name and month.
 void ShowLeagueScores();

@@ -8,6 +8,7 @@
 #include "datafiles/file_failure.h"
 #include "door/state/clock.h"
 #include "door/state/visit_end.h"
+#include "game/league.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -67,8 +68,7 @@ void LoadScoreFiles() {
 }
 
 void MonthFilesSaved() {
-  const GameState& game = Game();
-  if (game.afterSave) game.afterSave(game.table);
+  SendLeagueScores();
 }
 
 void MergeCallerRecord(const std::optional<RecordChange>& change) {

@@ -57,5 +57,5 @@ FileLock LockMonthFiles();
 // alone, the game's table with it.
 void MergeCallerRecord(const std::optional<RecordChange>& change);
 
-// The game's table saved or begun anew: runs the table's afterSave.
+// The game's table saved or begun anew: in a league, the board's scores go to the hub.
 void MonthFilesSaved();

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "league/config.h"
-#include "league/keys.h"
 #include "league/month.h"
+#include "league/signing.h"
 #include "monthfiles/deal_files.h"
 
 // The uniform numbers of one month's shuffle, in their order:

@@ -7,32 +7,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "datafiles/file_lock.h"
+#include "datafiles/strings.h"
 #include "options/standard_options.h"
 #include "league/board_scores.h"
 #include "league/config.h"
 #include "league/failure.h"
 #include "league/hub.h"
 #include "league/member.h"
+#include "league/signing.h"
 
 namespace {
 
 std::string Usage() {
-  return "Usage: tandleague send | toss | hub\n"
+  return "Usage: tandleague send | toss | hub | newkey | rekey\n"
          "  or:  tandleague --help | -h | --version\n"
          "\n"
          "Carries the league's scores through the board's mailer (binkd). It works in\n"
          "the current directory, the door's, and reads league.cfg there: the league's\n"
-         "name and key, this board's address, name and member key, the hub's address,\n"
-         "and the mailer's outbound and inbound folders. The file holds keys: it must\n"
-         "not be readable by every user (chmod o-rwx league.cfg).\n"
+         "name and key, this board's address, name and secret key, the hub's address\n"
+         "and public key, and the mailer's outbound and inbound folders. The file\n"
+         "holds the secret key: neither its group nor others may write it, nor others\n"
+         "read it (chmod g-w,o-rwx league.cfg).\n"
          "\n"
          "  send  writes the month's score packet from player.dat and attaches it to\n"
          "        the hub through the outbound; an unsent older packet is replaced\n"
-         "  toss  takes the hub's league table from the inbound into league.dat\n"
+         "  toss  takes the hub's tables of each month from the inbound\n"
          "  hub   (on the hub) takes the members' packets from the inbound and sends\n"
-         "        the league table to every member\n"
+         "        each month's league table to every member\n"
+         "  newkey  makes this board's signing key: writes its secret half into\n"
+         "        league.cfg (mode 0600) and prints the public half for the hub's sysop\n"
+         "  rekey   replaces the key: the new public half signed with the old key,\n"
+         "        which every board checks before it takes the new one\n"
          "Run them from the board's event: on a member send, the mailer's poll, then\n"
          "toss; on the hub, hub once its mailer has taken the members' packets in.\n"
          "In a league the door sends the scores after each save of player.dat itself,\n"
@@ -40,9 +47,10 @@ std::string Usage() {
          "\n" +
          StandardOptionsSection() +
          "\n"
-         "Files: league.cfg, league.dat (the league table), league.log (every file\n"
-         "taken, refused or sent), league.lck, league/ (files for the mailer, the hub's\n"
-         "held packets, refused files in league/bad/).\n"
+         "Files: league.cfg, league.log (every file taken, refused or sent), league.lck,\n"
+         "league/ (each month's table in league/tables/, what was taken in\n"
+         "league/taken, the boards' keys in league/boards, files for the mailer, the\n"
+         "hub's held packets, refused files in league/bad/).\n"
          "Environment: none is read.\n"
          "\n"
          "Exit status: 0 when the command was done; 1, with one line on standard\n"
@@ -53,11 +61,8 @@ std::string Usage() {
 
 // Another program has the league's files: a tenth of a second between tries, half a minute
 // in all.
-bool WaitALittle() {
-  static int tries = 0;
-  if (++tries > 300) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return true;
+std::function<bool()> WaitALittle() {
+  return PollingWait(300, std::chrono::milliseconds(100));
 }
 
 std::string Summary(const SendOutcome& outcome) {
@@ -82,14 +87,39 @@ std::string Summary(const HubOutcome& outcome) {
                               : "");
 }
 
+std::string NewKey() {
+  const std::string text = ReadConfigText();
+  for (const std::string& line : SplitLines(text)) {
+    const std::string word = Lower(TrimBlanks(line).substr(0, 9));
+    if (word == "secretkey") {
+      throw LeagueFailure("league.cfg has a secret key already: tandleague rekey replaces it");
+    }
+  }
+  const SigningKey key = NewSigningKey();
+  WriteConfigText(WithSigningKey(text, key, ""));
+  return "wrote the secret key into league.cfg; the public key for the hub's sysop:\n" +
+         PublicKeyHex(key.publicKey);
+}
+
+std::string ReKey(const LeagueConfig& config) {
+  const SigningKey key = NewSigningKey();
+  const std::string change = SignHex(
+      KeyChangeText(config.league, AddressText(config.address), key.publicKey), config.signingKey);
+  WriteConfigText(WithSigningKey(ReadConfigText(), key, change));
+  return "replaced the secret key in league.cfg; the new public key, which the next packets\n"
+         "carry signed with the old one:\n" +
+         PublicKeyHex(key.publicKey);
+}
+
 std::string Run(std::string_view command, const LeagueConfig& config) {
   const std::time_t now = std::time(nullptr);
   if (command == "send") {
     return Summary(SendScores(
-        config, [] { return ReadBoardScores(); }, now, WaitALittle));
+        config, [] { return ReadBoardScores(); }, now, WaitALittle()));
   }
-  if (command == "toss") return Summary(TossTables(config, now, WaitALittle));
-  return Summary(RunHub(config, now, WaitALittle));
+  if (command == "toss") return Summary(TossTables(config, now, WaitALittle()));
+  if (command == "rekey") return ReKey(config);
+  return Summary(RunHub(config, now, WaitALittle()));
 }
 
 }  // namespace
@@ -97,11 +127,17 @@ std::string Run(std::string_view command, const LeagueConfig& config) {
 int main(int argc, char** argv) {
   if (AnswerStandardOption(argc, argv, "tandleague", Usage())) return 0;
   const std::string_view command = argc == 2 ? argv[1] : "";
-  if (command != "send" && command != "toss" && command != "hub") {
-    std::fputs("tandleague: say send, toss or hub (tandleague --help tells more)\n", stderr);
+  if (command != "send" && command != "toss" && command != "hub" && command != "newkey" &&
+      command != "rekey") {
+    std::fputs("tandleague: say send, toss, hub, newkey or rekey (tandleague --help tells more)\n",
+               stderr);
     return 1;
   }
   try {
+    if (command == "newkey") {
+      std::printf("tandleague: %s\n", NewKey().c_str());
+      return 0;
+    }
     const std::optional<LeagueConfig> config = ReadLeagueConfig();
     if (!config) throw LeagueFailure("no league.cfg here: this board is in no league");
     std::printf("tandleague: %s\n", Run(command, *config).c_str());

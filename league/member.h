@@ -18,7 +18,7 @@ struct SendOutcome {
   OutboundState outbound = OutboundState::kNothing;  // kBusy: attached on a later run
 };
 
-// The month's score packet for the hub, tagged with the board's member key, in league/out/ and
+// The month's score packet for the hub, signed with the board's own key, in league/out/ and
 // attached to the hub through the outbound; a packet still waiting there is replaced. A hub
 // that plays puts its own packet straight into its inbound. The game calls this after each
 // save of player.dat, `tandleague send` from the board's event. `scores` is read once the
@@ -29,17 +29,26 @@ SendOutcome SendScores(const LeagueConfig& config, const std::function<BoardScor
                        std::time_t now, const std::function<bool()>& wait);
 
 struct TossOutcome {
-  int taken = 0;       // tables that became league.dat
+  int taken = 0;       // tables that became their month's held table
   int superseded = 0;  // good tables with a newer one beside them
   int refused = 0;     // moved aside, see league.log
 };
 
-// Takes the hub's tables from the inbound: the newest good one becomes league.dat; each
-// refused one is logged and moved to league/bad/. A packet that could not be attached before
-// is attached now. Raises LeagueFailure.
+// Takes the hub's tables from the inbound: of each month the newest good one becomes the
+// month's held table (league/tables/); each refused one is logged and moved to league/bad/.
+// A table is good when the hub's trusted key signed it, every board's key in it is the one
+// this board trusts (or signed over from it), each board's packet in it carries that board's
+// signature, its entries are exactly those packets', and it and each packet are newer than
+// what was taken before (league/taken). A packet that could not be attached before is attached
+// now. Raises LeagueFailure.
 TossOutcome TossTables(const LeagueConfig& config, std::time_t now,
                        const std::function<bool()>& wait);
 
-// league.dat, the league table as last taken, for the bulletins and the menu; nullopt when
-// there is none or it cannot be read.
-std::optional<LeagueTable> ReadHeldTable(const std::string& path = kLeagueTableFile);
+// The league's table of a month as this board holds it, its signature checked with the hub's
+// trusted key (on the hub its own): for the bulletins, the menu and any program that shows the
+// league. Its members are the league's boards with their keys. nullopt when there is none or
+// it does not verify.
+std::optional<LeagueTable> ReadMonthTable(const LeagueConfig& config, const Month& month);
+// The board's own month by its clock, and its table; last month's.
+std::optional<LeagueTable> ReadCurrentTable(const LeagueConfig& config, std::time_t now);
+std::optional<LeagueTable> ReadLastMonthTable(const LeagueConfig& config, std::time_t now);

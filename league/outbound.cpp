@@ -73,6 +73,31 @@ bool IsSent(std::string_view line) {
   return !line.empty() && line.front() == '~';
 }
 
+// A flow file's line: its text (a bare CR that ends the file not in it) and every byte of it.
+struct FlowLine {
+  std::string text;
+  std::string bytes;
+  bool ended = false;  // by an LF
+};
+
+std::vector<FlowLine> FlowLines(std::string_view content) {
+  std::vector<FlowLine> lines;
+  size_t start = 0;
+  while (start < content.size()) {
+    const size_t newline = content.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? content.size() : newline + 1;
+    FlowLine line{"", std::string(content.substr(start, end - start)),
+                  newline != std::string_view::npos};
+    std::string_view text = content.substr(start, end - start);
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    line.text = std::string(text);
+    lines.push_back(std::move(line));
+    start = end;
+  }
+  return lines;
+}
+
 }  // namespace
 
 NodeOutbound OutboundOf(const std::string& outbound, int ownZone, const FtnAddress& node) {
@@ -102,25 +127,32 @@ AttachResult AttachFile(const NodeOutbound& node, const std::string& file,
   if (flow.status != ReadStatus::kRead && flow.status != ReadStatus::kMissing) {
     throw LeagueFailure("cannot read the flow file " + node.flowFile + ": " + flow.error);
   }
-  std::vector<std::string> lines;
+  std::vector<FlowLine> lines;
   std::vector<std::string> dropped;
   bool listed = false;
-  for (std::string& line : SplitLines(flow.content)) {
-    const std::string path(FlowPath(line));
-    if (!IsSent(line) && path == file) {
+  for (FlowLine& line : FlowLines(flow.content)) {
+    const std::string path(FlowPath(line.text));
+    if (!IsSent(line.text) && path == file) {
       if (listed) continue;
       listed = true;
-    } else if (!IsSent(line) && path != file && superseded(path)) {
+    } else if (!IsSent(line.text) && superseded(path)) {
       dropped.push_back(path);
       continue;
     }
     lines.push_back(std::move(line));
   }
-  if (!listed) lines.push_back("^" + file);
+  if (!listed) {
+    // Before a last line that no LF ends, so that its bytes stay as they are.
+    const std::string lineEnd(flow.content.empty() ? "\n" : LineEndOf(flow.content));
+    FlowLine added{"", "^" + file + lineEnd, true};
+    const bool open = !lines.empty() && !lines.back().ended;
+    lines.insert(open ? lines.end() - 1 : lines.end(), std::move(added));
+  }
   if (!listed || !dropped.empty()) {
-    const std::string_view lineEnd = flow.content.empty() ? "\n" : LineEndOf(flow.content);
+    std::string content;
+    for (const FlowLine& line : lines) content += line.bytes;
     try {
-      ReplaceFile(node.flowFile, JoinLines(lines, lineEnd));
+      ReplaceFile(node.flowFile, content);
     } catch (const FileFailure& failure) {
       throw LeagueFailure(failure.what());
     }

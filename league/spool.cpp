@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -20,8 +21,8 @@
 #include "datafiles/strings.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
-#include "league/keys.h"
 #include "league/packets.h"
+#include "league/signing.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ std::string StampOf(std::time_t now, const char* format) {
 }
 
 void MakeFolders() {
-  for (const char* folder : {kOutFolder, kHeldFolder, kBadFolder}) {
+  for (const char* folder : {kOutFolder, kHeldFolder, kBadFolder, kTablesFolder}) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) throw LeagueFailure(std::string("cannot make the folder ") + folder);
@@ -56,7 +57,7 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }  // namespace
 
 void LogLeague(std::time_t now, std::string_view line) {
-  const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S ") + std::string(line) + "\r\n";
+  const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S %z ") + std::string(line) + "\r\n";
   const Descriptor fd(::open(kLeagueLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
   if (fd.Get() < 0 ||
       ::write(fd.Get(), entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
@@ -174,37 +175,70 @@ std::string WriteOutFile(const std::string& folder, const std::string& name,
   return path;
 }
 
-OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
-                              const std::string& folder, std::string_view extension) {
-  const fs::path waiting = fs::absolute(folder).lexically_normal();
-  const auto isFor = [&](const fs::path& path) {
-    const std::string name = path.filename().string();
-    return path.parent_path() == waiting && name.size() == 12 &&
-           name.ends_with("." + std::string(extension));
-  };
-  std::optional<std::string> newest;
-  std::uint64_t newestSequence = 0;
+std::string TablePath(const Month& month) {
+  std::string number = std::to_string(month.month);
+  if (number.size() < 2) number.insert(0, "0");
+  return std::string(kTablesFolder) + "/" + std::to_string(month.year) + "-" + number + "." +
+         std::string(kTableExtension);
+}
+
+namespace {
+
+// The files of the extension waiting in the folder, newest of each month first in `newest`.
+struct Waiting {
+  std::vector<std::string> newest;
   std::vector<std::string> others;
+};
+
+Waiting WaitingFiles(const fs::path& folder, std::string_view extension) {
+  struct Best {
+    std::string path;
+    std::uint64_t sequence = 0;
+  };
+  std::map<std::string, Best> best;
+  Waiting waiting;
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(waiting, error)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     const fs::path path = fs::absolute(entry.path()).lexically_normal();
-    if (!isFor(path)) continue;
+    const std::string name = path.filename().string();
+    if (name.size() != 12 || !name.ends_with("." + std::string(extension))) continue;
     const BoundedRead file = ReadBounded(path.string(), kMaxTableBytes);
-    const std::optional<std::uint64_t> sequence =
+    const std::optional<std::uint64_t> read =
         file.status == ReadStatus::kRead ? SequenceOf(file.content) : std::nullopt;
-    if (sequence && (!newest || *sequence > newestSequence)) {
-      if (newest) others.push_back(*newest);
-      newest = path.string();
-      newestSequence = *sequence;
+    if (!read) {
+      waiting.others.push_back(path.string());
+      continue;
+    }
+    const std::uint64_t sequence = read.value();
+    const auto [found, added] =
+        best.try_emplace(MonthLineOf(file.content), Best{path.string(), sequence});
+    if (added) continue;
+    if (sequence > found->second.sequence) {
+      waiting.others.push_back(found->second.path);
+      found->second = {path.string(), sequence};
     } else {
-      others.push_back(path.string());
+      waiting.others.push_back(path.string());
     }
   }
-  if (!newest) return OutboundState::kNothing;
+  for (const auto& [month, file] : best) waiting.newest.push_back(file.path);
+  return waiting;
+}
+
+}  // namespace
+
+OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
+                              const std::string& folder, std::string_view extension) {
+  const fs::path waitingIn = fs::absolute(folder).lexically_normal();
+  const Waiting waiting = WaitingFiles(waitingIn, extension);
+  if (waiting.newest.empty()) return OutboundState::kNothing;
+  const auto isOld = [&](const std::string& path) {
+    return std::find(waiting.others.begin(), waiting.others.end(), path) != waiting.others.end();
+  };
   const NodeOutbound node = OutboundOf(config.outbound, config.address.zone, to);
-  const AttachResult attached =
-      AttachFile(node, *newest, [&](const std::string& path) { return isFor(fs::path(path)); });
-  if (attached == AttachResult::kBusy) return OutboundState::kBusy;
-  for (const std::string& other : others) fs::remove(other, error);
+  for (const std::string& file : waiting.newest) {
+    if (AttachFile(node, file, isOld) == AttachResult::kBusy) return OutboundState::kBusy;
+  }
+  std::error_code error;
+  for (const std::string& other : waiting.others) fs::remove(other, error);
   return OutboundState::kAttached;
 }

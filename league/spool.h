@@ -1,12 +1,15 @@
 // The league's own files in the door's directory, apart from the month's files:
-//   league.dat       the league table as last taken (ReadHeldTable)
 //   league.log       one line for every file taken, refused or sent
 //   league.lck       the lock around everything below
 //   league/sequence  the last sequence number given out
+//   league/tables/   the league's table of each month held, YYYY-MM.ttb, as the hub signed it
+//   league/taken     what this reader has taken, league/boards the keys it trusts
+//                    (league/reader_record.h)
 //   league/out/      files waiting for the mailer (the flow files name them): a member's
 //                    packets, and on the hub a folder for each member's tables (AddressStem)
-//   league/held/     the hub's newest packet of each board, and the sequence of the last
-//                    table written for each member (ZONE-NET-NODE-POINT.snt)
+//   league/held/     the hub's newest packet of each board and month
+//                    (ZONE-NET-NODE-POINT-YYYYMM.tsp), and the sequence of the last table of
+//                    each month written for each member (ZONE-NET-NODE-POINT-YYYYMM.snt)
 //   league/bad/      files that were refused, kept for the sysop
 #pragma once
 
@@ -24,17 +27,18 @@
 #include "league/outbound.h"
 #include "league/packets.h"
 
-inline constexpr const char* kLeagueTableFile = "league.dat";
 inline constexpr const char* kLeagueLogFile = "league.log";
 inline constexpr const char* kLeagueLockFile = "league.lck";
 inline constexpr const char* kOutFolder = "league/out";
 inline constexpr const char* kHeldFolder = "league/held";
 inline constexpr const char* kBadFolder = "league/bad";
 inline constexpr const char* kSequenceFile = "league/sequence";
+inline constexpr const char* kTablesFolder = "league/tables";
 inline constexpr std::string_view kPacketExtension = "tsp";
 inline constexpr std::string_view kTableExtension = "ttb";
 
-// Appends "MM-DD-YYYY HH:MM:SS line" to league.log; raises LeagueFailure when it cannot.
+// Appends "MM-DD-YYYY HH:MM:SS +HHMM line" to league.log, the local time with its offset from
+// UTC, so that two boards' logs line up; raises LeagueFailure when it cannot.
 void LogLeague(std::time_t now, std::string_view line);
 
 // The lock of the league's files, waiting with `wait` while another program holds it; raises
@@ -110,9 +114,13 @@ void ReplaceLeagueFile(const std::string& path, std::string_view content);
 std::string WriteOutFile(const std::string& folder, const std::string& name,
                          std::string_view content);
 
-// Attaches to `to` the newest of the files with the extension that wait in `folder` (all of
-// them are for `to`), the others dropped from its flow file and deleted. Nothing when there is
-// none; kBusy, leaving all for the next run, during a session with `to`. Under the lock.
+// league/tables/YYYY-MM.ttb.
+std::string TablePath(const Month& month);
+
+// Attaches to `to` the newest of each month's files with the extension that wait in `folder`
+// (all of them are for `to`), the others dropped from its flow file and deleted. Nothing when
+// there is none; kBusy, leaving all for the next run, during a session with `to`. Under the
+// lock.
 enum class OutboundState { kNothing, kAttached, kBusy };
 OutboundState RefreshOutbound(const LeagueConfig& config, const FtnAddress& to,
                               const std::string& folder, std::string_view extension);

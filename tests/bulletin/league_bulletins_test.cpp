@@ -48,7 +48,12 @@ std::string EmptyLines(size_t n) {
 }
 
 LeagueTable Table(size_t entries) {
-  LeagueTable table{"Tandral Cup", Address("21:1/100"), {2024, 3}, 9, Address("21:1/101"), {}};
+  LeagueTable table;
+  table.league = "Tandral Cup";
+  table.hub = Address("21:1/100");
+  table.month = {2024, 3};
+  table.sequence = 9;
+  table.recipient = Address("21:1/101");
   for (size_t i = 0; i < entries; ++i) {
     table.entries.push_back(
         {"P" + std::to_string(i), "B", Address("21:1/102"), static_cast<std::int64_t>(900 - i), 1});
@@ -109,13 +114,26 @@ class RankbulLeague : public ::testing::Test {
 
 TEST_F(RankbulLeague, TheTableComesInFirstAndTheScoresGoOut) {
   WriteTestFile("player.dat", "03-01-2024\r\n 1 \r\n\"Ann\",\"03-20-2024\",500,3\r\n");
-  LeagueTable table = Table(2);
-  table.recipient = Address("21:1/101");
+  const LeagueTable table = Table(2);
   WriteTestFile("mail/inbound/k3x90001.ttb",
-                LeagueTableText(table, *ParseKeyHex(league_test::kKey101)));
+                league_test::HubTableText(
+                    "21:1/101", {2024, 3}, 9,
+                    {{"21:1/102", league_test::kKey102, "B", {{"P0", 900, 1}, {"P1", 899, 1}}}}));
+  LeagueTable february = Table(1);
+  february.month = {2024, 2};
+  WriteTestFile(
+      "mail/inbound/k3x90002.ttb",
+      league_test::HubTableText("21:1/101", {2024, 2}, 8,
+                                {{"21:1/102", league_test::kKey102, "B", {{"P0", 900, 1}}}}));
   EXPECT_EQ(RunLeagueBulletins(config, March2024(), NoWait), std::vector<std::string>{});
   EXPECT_EQ(ReadTestFile("league.ans"), LeagueAnsiBulletin("Tandral Cup", table));
   EXPECT_EQ(ReadTestFile("league.txt"), LeaguePlainBulletin("Tandral Cup", table));
+  // Last month's standing stays in a bulletin of its own.
+  EXPECT_EQ(ReadTestFile("leaglast.ans"), LeagueAnsiBulletin("Tandral Cup", february, kLastMonth));
+  EXPECT_EQ(ReadTestFile("leaglast.txt"), LeaguePlainBulletin("Tandral Cup", february, kLastMonth));
+  EXPECT_EQ(LeaguePlainBulletin("Tandral Cup", february, kLastMonth),
+            PlainHead("Tandral Cup - February 2024 (last month)") +
+                "      P0                    B                            1       900\r\n\r\n");
   EXPECT_FALSE(fs::exists("mail/inbound/k3x90001.ttb"));
   ASSERT_EQ(std::distance(fs::directory_iterator(kOutFolder), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::exists("mail/outbound/00010064.flo"));

@@ -28,7 +28,7 @@ NAMED = {
                  "check [--repair]", "league", "player.bad", "tandral.lck", "-h, --help",
                  "--version", "Environment: none", "man tandedit"],
     "tandleague": ["Usage: tandleague send | toss | hub", "-h, --help", "--version",
-                   "league.cfg", "chmod o-rwx league.cfg", "league.dat", "league.log",
+                   "league.cfg", "chmod g-w,o-rwx league.cfg", "newkey", "league/tables/", "league.log",
                    "rankbul", "Environment: none", "man tandleague"],
 }
 

@@ -3,12 +3,13 @@ a hub and two members on this machine, each a door folder of its own with its ow
 free loopback port, their keys, league.cfg and binkd's lines from the guide's blocks, their
 events run as the guide writes them. Callers play a day on both members over pseudo-terminals;
 then all three boards hold the same league top ten, in their bulletins and on the menu's
-league screen. Then a forged packet and a replayed old one are refused at the hub, and a hub
-that is down for a round only delays."""
+league screen. Then a forger who holds a copy of the hub's files, a hub that changes one score
+and replays after the readers' records are deleted are refused, and a hub that is down for a
+round only delays. Last, a month changes with one member 14 hours ahead of the hub and one 12
+hours behind (faketime), visits just before and just after each board's midnight."""
 
+import calendar
 import grp
-import hashlib
-import hmac
 import os
 import pwd
 import shutil
@@ -33,6 +34,9 @@ GUIDE_MEMBER = ("21:1/101", "The Card Table", "SeCrEt")
 GUIDE_HUB_HOST = "hub.example.org:24554"
 GUIDE_MEMBER_HOST = "bbs.cardtable.example:24554"
 PROGRAMS = ["tandral", "rankbul", "tandinit", "tandleague"]
+# Debian's faketime, which scripts/setup installs for the tests: each board's clock of its own.
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+OFFSETS = {"UTC0": 0, "AHEAD-14": 14 * 3600, "BEHIND12": -12 * 3600}
 # The doors' pauses (a hand's messages, the goodbye) pass ten times as fast.
 FAST = {"HINJO_TEST_CLOCK_RATE": "10"}
 
@@ -48,14 +52,47 @@ def read(path, mode="rb"):
         return f.read()
 
 
-def tag(body, key_hex):
-    """crypto_auth: HMAC-SHA-512 cut to 256 bits."""
-    return hmac.new(bytes.fromhex(key_hex), body, hashlib.sha512).digest()[:32].hex()
+def sign(body, seed_hex, top):
+    """An Ed25519 signature of body by the key of a 32-byte seed, made by openssl, which is not
+    ours: a PKCS #8 key is the fixed head below and the seed."""
+    key = os.path.join(top, "forger.der")
+    with open(key, "wb") as f:
+        f.write(bytes.fromhex("302e020100300506032b657004220420" + seed_hex))
+    message = os.path.join(top, "forged.body")
+    with open(message, "wb") as f:
+        f.write(body)
+    done = subprocess.run(["openssl", "pkeyutl", "-sign", "-inkey", key, "-keyform", "DER",
+                           "-rawin", "-in", message], capture_output=True, check=True)
+    return done.stdout.hex()
 
 
-def shell(block, **options):
+def lines_of(data):
+    return [line + b"\r\n" for line in data.split(b"\r\n")[:-1]]
+
+
+def parse_table(data):
+    """A TANDRAL-TABLE 2: its head lines, members, entries (name, board, address, score, days)
+    and packets, as another program reads it."""
+    lines = data.split(b"\r\n")
+    assert lines[0] == b"TANDRAL-TABLE 2", lines[0]
+    at = 8
+    members = int(lines[at])
+    at += 1 + 4 * members
+    count = int(lines[at])
+    fields = [l.decode("cp437") for l in lines[at + 1:at + 1 + 5 * count]]
+    entries = [(fields[i], fields[i + 1], fields[i + 2], int(fields[i + 3]), int(fields[i + 4]))
+               for i in range(0, len(fields), 5)]
+    return lines, entries
+
+
+def month_text(when):
+    return time.strftime("%m-%Y", when)
+
+
+def shell(block, env=None, **options):
     """A block of the guide run with bash, stopping at its first failing command."""
     environment = dict(os.environ, PATH=os.environ.get("PATH", "/usr/bin:/bin") + ":" + BINKD_DIR)
+    environment.update(env or {})
     done = subprocess.run(["bash", "-euc", block], capture_output=True, text=True, timeout=60,
                           env=environment, **options)
     if done.returncode != 0:
@@ -82,6 +119,7 @@ class Board:
         self.binkd_cfg = os.path.join(self.mail, "binkd.cfg")
         self.port = free_port()
         self.server = None
+        self.clock = {}  # the environment that sets the board's clock apart, when it is
 
     outbound = property(lambda self: os.path.join(self.mail, "outb"))
     inbound = property(lambda self: os.path.join(self.mail, "inb"))
@@ -154,13 +192,16 @@ class Board:
     def league_log(self):
         return self.file("league.log").decode(errors="replace")
 
-    def standing(self):
-        """The entries of league.dat: (name, board, address, score, days)."""
-        lines = self.file("league.dat").split(b"\r\n")
-        count = int(lines[6])
-        fields = [l.decode("cp437") for l in lines[7:7 + 5 * count]]
-        return [(fields[i], fields[i + 1], fields[i + 2], int(fields[i + 3]), int(fields[i + 4]))
-                for i in range(0, len(fields), 5)]
+    def table_path(self, month):
+        """The board's table of a month MM-YYYY."""
+        return os.path.join(self.door, "league", "tables", "%s-%s.ttb" % (month[3:], month[:2]))
+
+    def standing(self, month=None):
+        """The entries of the board's table of the month (the real clock's by default)."""
+        path = self.table_path(month or month_text(time.localtime()))
+        if not os.path.exists(path):
+            return None
+        return parse_table(read(path))[1]
 
     def players(self):
         """player.dat's records: (name, score, days)."""
@@ -193,7 +234,7 @@ class Board:
         lines = list(DOOR_SYS_LINES)
         lines[9] = caller
         self.visit.write_drop(lines)
-        c = self.visit.start(env=FAST).caller
+        c = self.visit.start(env=dict(FAST, **self.clock)).caller
         try:
             c.pass_intro()
             c.send("p")
@@ -210,9 +251,20 @@ class Board:
         finally:
             self.visit.stop()
 
+    def open_menu(self):
+        """A caller who only opens the menu and leaves."""
+        c = self.visit.start(env=dict(FAST, **self.clock)).caller
+        try:
+            c.pass_intro()
+            c.send("q")
+            c.wait_for("Returning To", row=5)
+            self.visit.wait_exit()
+        finally:
+            self.visit.stop()
+
     def league_screen(self):
         """The menu's league screen: its row 6 and the rows of the table."""
-        c = self.visit.start(env=FAST).caller
+        c = self.visit.start(env=dict(FAST, **self.clock)).caller
         try:
             c.pass_intro()
             self.assert_menu_names_the_key(c)
@@ -252,21 +304,28 @@ class LeagueOverBinkd(unittest.TestCase):
         for board in self.boards:
             self.addCleanup(board.close)
 
-        # The hub's sysop makes the keys; each board writes its league.cfg and binkd's lines.
-        self.league_key, self.m1.key, self.m2.key = [shell(steps("league-key")).strip()
-                                                     for _ in range(3)]
-        for key in (self.league_key, self.m1.key, self.m2.key):
-            self.assertRegex(key, r"^[0-9a-f]{64}$")
+        # Each board makes its own signing key; the hub's sysop makes the league key, lists
+        # the members' public keys, and each member lists the hub's.
+        self.league_key = shell(steps("league-key")).strip()
+        self.assertRegex(self.league_key, r"^[0-9a-f]{64}$")
+        for board in self.boards:
+            said = shell(board.mapped(steps("league-newkey"), {}))
+            board.public_key = said.split()[-1]
+            self.assertRegex(board.public_key, r"^[0-9a-f]{64}$")
+            config = board.file("league.cfg").decode()
+            self.assertNotIn(board.public_key, config, "only the secret half is kept")
+            board.seed = config.split()[-1]
+            self.assertNotIn(board.seed, said, "the secret half is never shown")
         hub_block = steps("league-hub")
-        for variable, value in (("LEAGUE_KEY", self.league_key), ("KEY_101", self.m1.key),
-                                ("KEY_102", self.m2.key)):
+        for variable, value in (("LEAGUE_KEY", self.league_key),
+                                ("KEY_101", self.m1.public_key), ("KEY_102", self.m2.public_key)):
             hub_block = assign(hub_block, variable, value)
         shell(self.hub.mapped(hub_block, {}))
         self.hub.write_binkd_cfg(self.hub.mapped(marked_block("binkd", "hub"),
                                                  {GUIDE_MEMBER_HOST: self.m1}))
         for member in (self.m1, self.m2):
             block = assign(assign(steps("league-member"), "LEAGUE_KEY", self.league_key),
-                           "MEMBER_KEY", member.key)
+                           "HUB_KEY", self.hub.public_key)
             shell(member.mapped(member.as_member(block), {}))
             member.write_binkd_cfg(member.mapped(member.as_member(marked_block("binkd", "member")),
                                                  {GUIDE_HUB_HOST: self.hub}))
@@ -280,10 +339,10 @@ class LeagueOverBinkd(unittest.TestCase):
             board.start_binkd()
 
     def member_event(self, member):
-        return shell(member.mapped(steps("league-member-event"), {}))
+        return shell(member.mapped(steps("league-member-event"), {}), env=member.clock)
 
     def hub_event(self):
-        return shell(self.hub.mapped(steps("league-hub-event"), {}))
+        return shell(self.hub.mapped(steps("league-hub-event"), {}), env=self.hub.clock)
 
     def round(self):
         """The members' events, the hub's, and the members' again to take the table in."""
@@ -316,8 +375,10 @@ class LeagueOverBinkd(unittest.TestCase):
             self.assertEqual(read(os.path.join(member.outbound, HUB_FLOW), "r"),
                              "^%s\n" % os.path.join(member.out, packet))
         (first_packet,) = self.m1.waiting()
+        captured = os.path.join(self.top, "captured")
+        shutil.copy(os.path.join(self.m1.out, first_packet), captured)
         replay = os.path.join(self.top, "replay.tsp")
-        shutil.copy(os.path.join(self.m1.out, first_packet), replay)
+        shutil.copy(captured, replay)
 
         said = self.round()
         self.assertIn("took 2 packet(s), refused 0", said)
@@ -351,20 +412,64 @@ class LeagueOverBinkd(unittest.TestCase):
         for row in screens[0][1 + len(first):]:
             self.assertEqual(row[6:70], " " * 64)
 
-        # m1 forges m2's scores with its own key, and sends its own old packet again.
+        # A forger who holds a copy of the hub's files (its secret key, the members' public
+        # keys) writes m2's scores: signed with the hub's key, or claiming m2's key. m1 sends
+        # its own old packet again.
         head = read(replay).split(b"\r\n")[:5]  # kind, league, sender, month, sequence
         head[2] = self.m2.address.encode()
-        forged_body = b"".join(l + b"\r\n" for l in head + [b"1", b"Mallory", b"9999", b"1"])
-        forged = os.path.join(self.top, "forged.tsp")
-        with open(forged, "wb") as f:
-            f.write(forged_body + tag(forged_body, self.m1.key).encode() + b"\r\n")
-        self.m1.attach(forged)
+        head[4] = str(int(head[4]) + 100000).encode()
+        players = [b"1", b"Mallory", b"9999", b"1"]
+        for name, key in (("forged1.tsp", self.hub.public_key), ("forged2.tsp", self.m2.public_key)):
+            body = b"".join(l + b"\r\n" for l in head + [key.encode(), b"-"] + players)
+            forged = os.path.join(self.top, name)
+            with open(forged, "wb") as f:
+                f.write(body + sign(body, self.hub.seed, self.top).encode() + b"\r\n")
+            self.m1.attach(forged)
         self.m1.attach(replay)
         self.round()
         log = self.hub.league_log()
-        self.assertIn("refused forged.tsp: its tag does not verify", log)
-        self.assertIn("refused replay.tsp: older than the packet held of 21:1/101", log)
-        self.assertEqual(len(os.listdir(os.path.join(self.hub.door, "league", "bad"))), 2)
+        self.assertIn("refused forged1.tsp: signed with a key that is not the board's 21:1/102",
+                      log)
+        self.assertIn("refused forged2.tsp: its signature does not verify", log)
+        self.assertIn("refused replay.tsp: not newer than what was taken of 21:1/101", log)
+        self.assertEqual(len(os.listdir(os.path.join(self.hub.door, "league", "bad"))), 3)
+        self.assert_same_table(first)
+
+        # The hub (or whoever holds its files) changes one score in the table it sends: every
+        # member refuses it, names the board, and keeps its last good table.
+        own = read(self.hub.table_path(month_text(time.localtime())))
+        for member in (self.m1, self.m2):
+            lines = lines_of(own)[:-1]
+            lines[4] = b"%d\r\n" % (int(lines[4]) + 100000)
+            lines[5] = member.address.encode() + b"\r\n"
+            at = lines.index(b"Ada Lovelace\r\n")
+            lines[at + 3] = b"%d\r\n" % (int(lines[at + 3]) + 1)
+            body = b"".join(lines)
+            changed = os.path.join(self.hub.out, "changed-%s.ttb" % member.name)
+            with open(changed, "wb") as f:
+                f.write(body + sign(body, self.hub.seed, self.top).encode() + b"\r\n")
+            stem = member.address.replace("21:1/", "")
+            with open(os.path.join(self.hub.outbound, "000100%x.flo" % int(stem)), "a") as f:
+                f.write("^%s\n" % changed)
+        self.round()
+        for member in (self.m1, self.m2):
+            self.assertIn("refused changed-%s.ttb: its entries of 21:1/101 do not match that "
+                          "board's signed packet" % member.name, member.league_log())
+        self.assert_same_table(first)
+
+        # Replays after a reader's record is deleted: it is rebuilt from the files still held.
+        os.remove(os.path.join(self.hub.door, "league", "taken"))
+        shutil.copy(captured, replay)
+        self.m1.attach(replay)
+        kept = os.path.join(self.top, "kept.ttb")
+        shutil.copy(self.m1.table_path(month_text(time.localtime())), kept)
+        os.remove(os.path.join(self.m1.door, "league", "taken"))
+        shutil.copy(kept, os.path.join(self.m1.inbound, "kept.ttb"))
+        self.round()
+        self.assertIn("refused replay.tsp: not newer than what was taken of 21:1/101",
+                      self.hub.league_log().split("rebuilt league/taken")[-1])
+        self.assertIn("refused kept.ttb: not newer than the table of",
+                      self.m1.league_log().split("rebuilt league/taken")[-1])
         self.assert_same_table(first)
 
         # The hub is down for a round: m1's newer scores wait in the outbound, then go.
@@ -390,6 +495,7 @@ class LeagueOverBinkd(unittest.TestCase):
                 self.assertEqual(os.listdir(board.inbound), [], board.name)
             self.assertFalse(os.path.exists(os.path.join(board.door, "HINJO.ERR")), board.name)
         self.assert_sysops_view(later)
+        self.month_change_with_skewed_clocks()
         print("league over binkd: %.2f s" % (time.monotonic() - started))
 
     def assert_sysops_view(self, table):
@@ -399,13 +505,14 @@ class LeagueOverBinkd(unittest.TestCase):
                                   capture_output=True, text=True)
         view = run(self.hub, "tandedit", "league")
         self.assertEqual(view.returncode, 0, view.stderr)
-        self.assertIn("refused forged.tsp: its tag does not verify", view.stdout)
+        self.assertIn("refused forged2.tsp: its signature does not verify", view.stdout)
         for member in (self.m1, self.m2):
             self.assertIn(member.address, view.stdout)
         self.assertNotIn("last heard from never", view.stdout)
         checked = run(self.m1, "tandedit", "check")
         self.assertEqual(checked.returncode, 0, checked.stdout)
-        self.assertIn("league.dat: sound", checked.stdout)
+        self.assertRegex(checked.stdout, r"league/tables/\d{4}-\d\d\.ttb: sound")
+        self.assertIn("league/taken: sound", checked.stdout)
         page = os.path.join(self.top, "m1.html")
         self.assertEqual(run(self.m1, "rankbul", "tandral.cfg", "--html", page).returncode, 0)
         html = read(page, "r")
@@ -413,6 +520,90 @@ class LeagueOverBinkd(unittest.TestCase):
             self.assertIn("<td class=\"name\">%s</td><td class=\"board\">%s</td>"
                           "<td class=\"days\">%d</td><td class=\"score\">%d</td>"
                           % (name, board_name, days, score), html)
+
+    def at(self, instant):
+        """Every board's clock at one instant: the hub at UTC, m1 14 hours ahead, m2 12 behind."""
+        for board, zone in ((self.hub, "UTC0"), (self.m1, "AHEAD-14"), (self.m2, "BEHIND12")):
+            # The sanitizers' runtime lets faketime come first when asked to.
+            board.clock = {"TZ": zone, "LD_PRELOAD": FAKETIME, "FAKETIME_FMT": "%s",
+                           "FAKETIME": "@%d" % instant,
+                           "ASAN_OPTIONS": ":".join(filter(None, [
+                               os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+            board.zone = zone
+
+    def month_of(self, board, instant):
+        return month_text(time.gmtime(instant + OFFSETS[board.zone]))
+
+    def assert_months(self, instant, tables):
+        """Every board's table of each month given, and its bulletins of its own month and
+        the one before."""
+        for board in self.boards:
+            for month, expected in tables.items():
+                self.assertEqual(board.standing(month), expected,
+                                 "%s %s\n%s" % (board.name, month, board.league_log()))
+            own = self.month_of(board, instant)
+            last = month_text(time.gmtime(
+                calendar.timegm(time.strptime("01-" + own, "%d-%m-%Y")) - 86400))
+            for bulletin, month in (("leagbull.txt", own), ("leaglast.txt", last)):
+                title = time.strftime("%B %Y", time.strptime("01-" + month, "%d-%m-%Y"))
+                text = board.file(bulletin).decode("cp437")
+                self.assertIn("Tandral Cup - " + title, text, "%s %s" % (board.name, bulletin))
+                for name, board_name, _, _, _ in tables.get(month) or []:
+                    self.assertIn(name, text, "%s %s" % (board.name, bulletin))
+
+    def month_change_with_skewed_clocks(self):
+        # The last day of the month after this one, 09:40 UTC: 23:40 on m1, the day before on m2.
+        now = time.gmtime()
+        year, month = (now.tm_year, now.tm_mon + 1) if now.tm_mon < 12 else (now.tm_year + 1, 1)
+        last_day = calendar.monthrange(year, month)[1]
+        day = calendar.timegm((year, month, last_day, 9, 40, 0))
+        old = "%02d-%d" % (month, year)
+        following = (year, month + 1) if month < 12 else (year + 1, 1)
+        new = "%02d-%d" % (following[1], following[0])
+
+        # m1 just before its midnight, m2 the evening before: both play the old month.
+        self.at(day)
+        self.m1.play_a_day("Ada Lovelace")
+        self.m2.play_a_day("Grace Hopper")
+        self.round()
+        standing = self.expected()
+        self.assertEqual(len(standing), 2)
+        self.assert_months(day, {old: standing})
+
+        # 40 minutes on: m1's new month begins with a caller who only opens the menu. Its
+        # empty new month empties nothing; m2 and the hub still show the old month whole.
+        after = day + 40 * 60
+        self.at(after)
+        self.m1.open_menu()
+        self.round()
+        self.assert_months(after, {old: standing, new: []})
+
+        # A day on, m2 just before its own midnight plays the old month on.
+        late = day + 26 * 3600
+        self.at(late)
+        self.m2.play_a_day("Grace Hopper")
+        self.round()
+        (grace,) = [p for p in self.m2.players() if p[0] == "Grace Hopper"]
+        final = sorted([e for e in standing if e[0] != "Grace Hopper"] +
+                       [("Grace Hopper", "Night Owl BBS", "21:1/102", grace[1], grace[2])],
+                       key=lambda e: (-e[3], e[4], e[2], e[0]))
+        self.assertNotEqual(final, standing)
+        self.assert_months(late, {old: final, new: []})
+
+        # Just after m2's midnight: its new month, and the old one's last table stays on every
+        # board as last month's league.
+        next_day = late + 40 * 60
+        self.at(next_day)
+        self.m2.play_a_day("Grace Hopper")
+        self.round()
+        (grace,) = self.m2.players()
+        self.assert_months(next_day, {
+            old: final, new: [("Grace Hopper", "Night Owl BBS", "21:1/102", grace[1], grace[2])]})
+        for board in self.boards:
+            self.assertIn("+1400" if board is self.m1 else "-1200" if board is self.m2 else
+                          "+0000", board.league_log().splitlines()[-1], board.name)
+        for board in self.boards:
+            board.clock = {}
 
 
 if __name__ == "__main__":

@@ -21,9 +21,9 @@
 #include "game/score_screen.h"
 #include "game/start.h"
 #include "game/visit_month_files.h"
-#include "league/keys.h"
 #include "league/league_fixture.h"
 #include "league/packets.h"
+#include "league/signing.h"
 #include "league/spool.h"
 #include "records_fixture.h"
 
@@ -60,7 +60,6 @@ class LeagueTest : public RecordsFixture {
 TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTheLeague) {
   JoinLeague();
   EXPECT_FALSE(InLeague());
-  EXPECT_FALSE(Game().afterSave);
   EXPECT_FALSE(fs::exists(kLeagueLogFile));
 
   WriteConfig(0644);
@@ -68,8 +67,8 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   JoinLeague();
   EXPECT_FALSE(InLeague());
   const std::string why =
-      "league.cfg holds the league's keys and is open to every user of this machine; make it "
-      "private first: chmod o-rwx league.cfg; the door plays outside the league";
+      "league.cfg holds this board's secret key and others may read or write it; make it "
+      "private first: chmod g-w,o-rwx league.cfg; the door plays outside the league";
   EXPECT_THAT(LeagueLog(), HasSubstr(why));
   EXPECT_THAT(LeagueLog(), Not(HasSubstr(league_test::kKey101)));
   // The sysop's own log, and the console for two seconds.
@@ -87,7 +86,7 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   Program().linkWithoutConsole.clear();
   EXPECT_FALSE(InLeague());
   EXPECT_THAT(ReadFile("HINJO.ERR"),
-              HasSubstr("Hinjo: league.cfg line 10: unknown item leaguekey; the door plays "
+              HasSubstr("Hinjo: league.cfg line 11: unknown item; the door plays "
                         "outside the league ON "));
   EXPECT_THAT(ReadFile("HINJO.ERR"), Not(HasSubstr(league_test::kKey102)));
   EXPECT_EQ(machine().Clock(), before);
@@ -98,7 +97,6 @@ TEST_F(LeagueTest, TheStartReadsLeagueCfgAndAnUnusableOneLeavesTheVisitOutsideTh
   ASSERT_TRUE(InLeague());
   EXPECT_FALSE(fs::exists("HINJO.ERR"));
   EXPECT_EQ(Game().league->board, "Board 21:1/101");
-  EXPECT_TRUE(Game().afterSave);
 }
 
 TEST_F(LeagueTest, EveryMemberDealsTheSameSetWhateverItsHandsAndWhenever) {
@@ -154,7 +152,6 @@ TEST_F(LeagueTest, ADealMadeAfreshOrCompletedIsTheLeaguesDeal) {
 
 TEST_F(LeagueTest, EachSaveSendsTheScoresAndAFailureIsOnlyALogLine) {
   Join();
-  Game().afterSave = SendLeagueScores;
   WriteFile("player.dat", "12-01-1995\r\n 1 \r\n\"Ann\",\"12-20-1995\",500,3\r\n");
   ReadPlayerHeader();
   SavePlayerFile();
@@ -206,7 +203,7 @@ TEST_F(LeagueTest, TheScoresSentAreThoseOfPlayerDatOnceTheLeaguesFilesAreHeld) {
   // Another node saved after this one and before this one's scores went out: its file is sent.
   WriteFile("player.dat",
             "12-01-1995\r\n 2 \r\n\"Ann\",\"12-20-1995\",500,3\r\n\"Bo\",\"12-21-1995\",700,1\r\n");
-  SendLeagueScores(Game().table);
+  SendLeagueScores();
   const std::vector<fs::directory_entry> out{fs::directory_iterator(kOutFolder), {}};
   ASSERT_EQ(out.size(), 1U);
   EXPECT_EQ(ReadScorePacket(ReadFile(out[0].path().string())).players,
@@ -219,10 +216,15 @@ class LeagueScreenTest : public LeagueTest {
     Join();
     WriteFile("lscore.ans", "\x1b[2J\x1b[1;30HThe league\r\n");
     RemoteCaller();
+    SetDate(2024, 3, 20);
   }
-  static void HeldTable(size_t entries) {
-    LeagueTable table{
-        "Tandral Cup", *ParseAddress("21:1/100"), {2024, 3}, 7, *ParseAddress("21:1/101"), {}};
+  void HeldTable(size_t entries) {
+    LeagueTable table;
+    table.league = "Tandral Cup";
+    table.hub = *ParseAddress("21:1/100");
+    table.month = {2024, 3};
+    table.sequence = 7;
+    table.recipient = *ParseAddress("21:1/101");
     for (size_t i = 0; i < entries; ++i) {
       table.entries.push_back({"Player " + std::to_string(i + 1), "Board " + std::to_string(i),
                                *ParseAddress("21:1/101"), 5000 - 100 * static_cast<int>(i),
@@ -230,7 +232,9 @@ class LeagueScreenTest : public LeagueTest {
     }
     table.entries[1].name = "Twenty-One Characters";
     table.entries[2].board = "A Board Named With 25 Chr";
-    ReplaceFile(kLeagueTableFile, LeagueTableText(table, *ParseKeyHex(league_test::kKey101)));
+    fs::create_directories(kTablesFolder);
+    ReplaceFile(TablePath({2024, 3}),
+                LeagueTableText(table, league_test::Signer(league_test::kKeyHub)));
   }
   void Show() {
     fake.machine.AddKey(' ');
@@ -272,7 +276,19 @@ TEST_F(LeagueScreenTest, BeforeTheFirstTableOnlyTheLeaguesName) {
   Show();
   EXPECT_EQ(shown.Text(6, 34, 11), "Tandral Cup");
   EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
-  WriteFile(kLeagueTableFile, "TANDRAL-TABLE 1\r\ndamaged\r\n");
+  fs::create_directories(kTablesFolder);
+  WriteFile(TablePath({2024, 3}), "TANDRAL-TABLE 2\r\ndamaged\r\n");
+  Show();
+  EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
+  // One the hub did not sign is as none.
+  HeldTable(3);
+  const std::string table = ReadFile(TablePath({2024, 3}));
+  WriteFile(TablePath({2024, 3}), table.substr(0, table.size() - 4) + "00\r\n");
+  Show();
+  EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
+  // Last month's table is not this month's.
+  HeldTable(3);
+  SetDate(2024, 4, 1);
   Show();
   EXPECT_EQ(shown.Text(10, 7, 38), "The league's table has not come in yet");
 }

@@ -447,25 +447,18 @@ TEST_F(MonthFilesTest, DaysPlayedOutOfTheirRangeAreDamageBeforeAnythingIsWritten
   }
 }
 
-TEST_F(MonthFilesTest, EverySaveAndANewMonthAreFollowedByTheAfterSaveWork) {
+TEST_F(MonthFilesTest, OutsideALeagueSavesAndANewMonthWriteNothingOfTheLeague) {
   WriteFile("player.dat", "11-02-1995\r\n 1 \r\n\"Ann\",\"11-30-1995\",500,3\r\n");
   WriteFile("hiscore.dat", kInitialHiscoreDat);
-  std::vector<std::string> saved;
-  Game().afterSave = [&saved](const PlayerTable& table) {
-    // The lock is let go by then.
-    EXPECT_TRUE(FileLock::TryTake(kMonthLockFile));
-    saved.push_back(table.fileDate + " " + std::to_string(table.Count()));
-  };
   EXPECT_EQ(Start(), 0);
-  EXPECT_EQ(saved, std::vector<std::string>{"12-21-1995 0"});
   Game().player = {"Bob", "12-21-1995", 0, 1};
   Game().table.Append(Game().player);
   Game().currentPlayer = 1;
   SavePlayerFile();
   GiveBackTheDay();
-  EXPECT_EQ(saved, (std::vector<std::string>{"12-21-1995 0", "12-21-1995 1", "12-21-1995 0"}));
-  EXPECT_EQ(Start(), 0);  // a start in the month saves nothing
-  EXPECT_EQ(saved.size(), 3u);
+  for (const char* path : {"league.log", "league.lck", "league"}) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  }
 }
 
 TEST_F(MonthFilesTest, AStartWhoseFileAnotherNodeSavedMeanwhileReadsItAgain) {

@@ -1,10 +1,12 @@
 // The league's runs on three boards in one directory, the mailer played by Carry: scores out,
-// the hub's table back, a newer packet replacing an unsent one, a busy mailer, and every file
-// that the hub or a member refuses.
+// the hub's tables back, each month kept whole, a newer packet replacing an unsent one, a busy
+// mailer, every file that the hub or a member refuses, forgers, replays and a board's new key.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "league/failure.h"
 #include "league/hub.h"
 #include "league/member.h"
+#include "league/reader_record.h"
 #include "league/spool.h"
 #include "league_fixture.h"
 
@@ -24,7 +27,6 @@ using league_test::AtBoard;
 using league_test::Board;
 using league_test::Carry;
 using league_test::FilesIn;
-using league_test::Key;
 
 std::time_t MidMarch2024() {
   return league_test::LocalTime(2024, 3, 15, 12);
@@ -62,15 +64,16 @@ class LeagueExchange : public ::testing::Test {
   static TossOutcome Toss(const Board& board) {
     return AtBoard(board, [&] { return TossTables(board.config, MidMarch2024(), NoWait); });
   }
-  static std::optional<LeagueTable> Held(const Board& board) {
-    return AtBoard(board, [] { return ReadHeldTable(); });
+  static std::optional<LeagueTable> Held(const Board& board, Month month = {2024, 3}) {
+    return AtBoard(board, [&] { return ReadMonthTable(board.config, month); });
   }
   static std::string In(const Board& board, const std::string& name) {
     return board.root + "/" + name;
   }
   static std::string LastLogLine(const Board& board) {
     const std::vector<std::string> lines = SplitLines(ReadTestFile(In(board, kLeagueLogFile)));
-    return lines.empty() ? "" : lines.back();
+    // Past "MM-DD-YYYY HH:MM:SS +HHMM ".
+    return lines.empty() ? "" : lines.back().substr(26);
   }
   // One round: both members' scores to the hub, its tables back and taken in.
   void Round() {
@@ -123,12 +126,12 @@ TEST_F(LeagueExchange, ScoresGoToTheHubAndTheSameTableComesToEveryMember) {
     EXPECT_EQ(table->month, (Month{2024, 3}));
     EXPECT_EQ(table->recipient, board->config.address);
   }
-  const std::string m1Table = ReadTestFile(In(m1_, kLeagueTableFile));
-  EXPECT_TRUE(FileTagVerifies(m1Table, Key(league_test::kKey101)));
-  EXPECT_FALSE(FileTagVerifies(m1Table, Key(league_test::kKey102))) << "each its own key";
+  const std::string m1Table = ReadTestFile(In(m1_, TablePath({2024, 3})));
+  EXPECT_TRUE(FileSignatureVerifies(m1Table, league_test::Signer(league_test::kKeyHub).publicKey));
+  EXPECT_EQ(Held(m1_)->packets.size(), 2U) << "each board's own signed packet with it";
   EXPECT_EQ(ReadTestFile(In(m1_, "player.dat")), "the member's own file\r\n");
-  EXPECT_EQ(LastLogLine(m1_).substr(20), "took the league table of 03-2024 (sequence " +
-                                             std::to_string(Held(m1_)->sequence) + ", 3 players)");
+  EXPECT_EQ(LastLogLine(m1_), "took the league table of 03-2024 (sequence " +
+                                  std::to_string(Held(m1_)->sequence) + ", 3 players)");
 
   // Nothing new: no new table goes out.
   const HubOutcome again = Hub();
@@ -192,7 +195,9 @@ TEST(LeagueCodes, TwoMembersWhoseCodesAreTheSameEachGetTheirOwnTable) {
         AtBoard(*member, [&] { return TossTables(member->config, now, NoWait); });
     EXPECT_EQ(toss.taken, 1) << member->root;
     EXPECT_EQ(toss.refused, 0) << member->root;
-    const std::optional<LeagueTable> held = AtBoard(*member, [] { return ReadHeldTable(); });
+    const std::optional<LeagueTable> held = AtBoard(*member, [&] {
+      return ReadMonthTable(member->config, {2024, 3});
+    });
     ASSERT_TRUE(held) << member->root;
     EXPECT_EQ(held->recipient, member->config.address);
     EXPECT_EQ(held->entries.size(), 2U);
@@ -203,7 +208,7 @@ TEST_F(LeagueExchange, ATableThatCouldNotBeWrittenForEveryMemberIsWrittenAgainFo
   Send(m1_, {{"Ann", 100, 1}});
   Send(m2_, {{"Cy", 90, 1}});
   Round();
-  const std::string before = ReadTestFile(In(hub_, kLeagueTableFile));
+  const std::string before = ReadTestFile(In(hub_, TablePath({2024, 3})));
   Send(m1_, {{"Ann", 200, 2}});
   Carry(m1_, hub_);
   // The second member's folder cannot be made: the run fails after the first member's table.
@@ -211,7 +216,7 @@ TEST_F(LeagueExchange, ATableThatCouldNotBeWrittenForEveryMemberIsWrittenAgainFo
   fs::remove_all(blocked);
   WriteTestFile(blocked, "");
   EXPECT_THROW(Hub(), LeagueFailure);
-  EXPECT_EQ(ReadTestFile(In(hub_, kLeagueTableFile)), before) << "league.dat comes last";
+  EXPECT_EQ(ReadTestFile(In(hub_, TablePath({2024, 3}))), before) << "the hub's own copy is last";
   fs::remove(blocked);
   EXPECT_EQ(Hub().sent, 2);
   Carry(hub_, m1_);
@@ -223,19 +228,22 @@ TEST_F(LeagueExchange, ATableThatCouldNotBeWrittenForEveryMemberIsWrittenAgainFo
   }
 }
 
-TEST_F(LeagueExchange, AMemberNewlyListedGetsTheTableThoughTheStandingIsTheSame) {
+TEST_F(LeagueExchange, AMemberNewlyListedGetsTheTableAndEveryMemberItsNewList) {
   const LeagueMember second = hub_.config.members[1];
   hub_.config.members.pop_back();
   Send(m1_, {{"Ann", 100, 1}});
   Round();
   EXPECT_FALSE(Held(m2_));
   hub_.config.members.push_back(second);
+  // The table's list of members changed: every member hears of the new one.
   const HubOutcome outcome = Hub();
-  EXPECT_EQ(outcome.sent, 1) << "to the new member only";
-  EXPECT_EQ(Carry(hub_, m1_), 0);
+  EXPECT_EQ(outcome.sent, 2);
+  EXPECT_EQ(Carry(hub_, m1_), 1);
   EXPECT_EQ(Carry(hub_, m2_), 1);
+  EXPECT_EQ(Toss(m1_).taken, 1);
   EXPECT_EQ(Toss(m2_).taken, 1);
   EXPECT_EQ(Held(m2_)->entries, Held(m1_)->entries);
+  EXPECT_EQ(Held(m1_)->members.size(), 2U);
   EXPECT_EQ(Hub().sent, 0) << "once";
 }
 
@@ -288,7 +296,8 @@ TEST_F(LeagueExchange, ABusyMailerOnlyDelays) {
 TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
   Board playing = league_test::MakeBoard(
       work_.path / "playing", league_test::HubConfigText((work_.path / "playing").string()) +
-                                  "member 21:1/100 " + league_test::KeyHex(0x60) + " The Hub\n");
+                                  "member 21:1/100 " +
+                                  league_test::PublicHex(league_test::kKeyHub) + " The Hub\n");
   AtBoard(playing, [&] {
     SendScores(
         playing.config,
@@ -301,14 +310,21 @@ TEST_F(LeagueExchange, AHubThatPlaysSendsItsOwnScoresStraightToItself) {
   const HubOutcome outcome = AtBoard(playing, [&] { return RunHub(playing.config, now_, NoWait); });
   EXPECT_EQ(outcome.taken, 1);
   EXPECT_EQ(outcome.sent, 2) << "no table to itself through the mailer";
-  EXPECT_EQ(AtBoard(playing, [] { return ReadHeldTable(); })->entries[0].board, "The Hub");
+  EXPECT_EQ(Held(playing)->entries[0].board, "The Hub");
 }
 
-// A packet as a board would send it, tagged with `key`.
+// A packet as a board would send it, signed with the key of the seed `key`.
 std::string PacketText(const char* sender, const std::string& key, std::uint64_t sequence,
                        const char* league = "Tandral Cup", Month month = {2024, 3}) {
-  return ScorePacketText({league, Address(sender), month, sequence, {{"Eve", 9999999, 31}}},
-                         Key(key));
+  return ScorePacketText({league, Address(sender), month, sequence, {{"Eve", 9999999, 31}}, {}, ""},
+                         league_test::Signer(key));
+}
+
+// The same text with its key line saying `key` instead: the signature is then not its.
+std::string WithKeyLine(std::string text, const std::string& from, const std::string& key) {
+  const std::string was = league_test::PublicHex(from);
+  text.replace(text.find(was), was.size(), league_test::PublicHex(key));
+  return text;
 }
 
 TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
@@ -316,8 +332,8 @@ TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
   const std::string genuineText =
       ReadTestFile(In(m1_, kOutFolder) + "/" + FilesIn(In(m1_, kOutFolder))[0]);
   Round();
-  const std::string held = ReadTestFile(In(hub_, "league/held/21-1-101-0.tsp"));
-  const std::string table = ReadTestFile(In(hub_, kLeagueTableFile));
+  const std::string held = ReadTestFile(In(hub_, "league/held/21-1-101-0-202403.tsp"));
+  const std::string table = ReadTestFile(In(hub_, TablePath({2024, 3})));
   const std::uint64_t next = genuine.sequence + 10;
   const std::string good = PacketText("21:1/101", league_test::kKey101, next);
   struct Case {
@@ -325,23 +341,33 @@ TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
     std::string why;
   };
   const std::vector<Case> cases = {
-      {PacketText("21:1/102", league_test::kKey101, next), "its tag does not verify"},
-      {PacketText("21:1/101", league_test::kLeagueKey, next), "its tag does not verify"},
+      {PacketText("21:1/102", league_test::kKey101, next),
+       "signed with a key that is not the board's 21:1/102"},
+      {PacketText("21:1/101", league_test::kLeagueKey, next),
+       "signed with a key that is not the board's 21:1/101"},
+      // One who holds the hub's files knows the member's public key only.
+      {WithKeyLine(PacketText("21:1/101", league_test::kKeyHub, next), league_test::kKeyHub,
+                   league_test::kKey101),
+       "its signature does not verify"},
       {PacketText("21:1/109", league_test::kKey101, next), "from 21:1/109, which is not a member"},
       {PacketText("21:1/101", league_test::kKey101, next, "Other Cup"), "of another league"},
       {PacketText("21:1/101", league_test::kKey101, next, "Tandral Cup", {2024, 1}),
        "of another month, 01-2024"},
       {PacketText("21:1/101", league_test::kKey101, next, "Tandral Cup", {2025, 3}),
        "of another month, 03-2025"},
-      {genuineText, "older than the packet held of 21:1/101 (sequence " +
-                        std::to_string(genuine.sequence) + ", held " +
+      {genuineText, "not newer than what was taken of 21:1/101 (sequence " +
+                        std::to_string(genuine.sequence) + ", taken " +
                         std::to_string(genuine.sequence) + ")"},
       {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1),
-       "older than the packet held of 21:1/101"},
+       "not newer than what was taken of 21:1/101"},
+      {PacketText("21:1/101", league_test::kKey101, genuine.sequence - 1, "Tandral Cup", {2024, 2}),
+       "not newer than what was taken of 21:1/101"},
       {good.substr(0, good.size() - 30), "truncated: it does not end with a line"},
       {good.substr(0, good.find("Eve")), "truncated: "},
       {std::string(kMaxPacketBytes + 1, 'x'), "too big"},
       {"TANDRAL-TABLE 1\r\n" + good.substr(good.find("\r\n") + 2), "malformed: its first line"},
+      {"TANDRAL-SCORES 1\r\n" + good.substr(good.find("\r\n") + 2),
+       "of another form, TANDRAL-SCORES 1: this league reads form 2"},
   };
   size_t aside = FilesIn(In(hub_, kBadFolder)).size();
   for (const auto& c : cases) {
@@ -352,10 +378,10 @@ TEST_F(LeagueExchange, TheHubRefusesAndKeepsWhatItHeld) {
     EXPECT_EQ(outcome.sent, 0) << c.why;
     EXPECT_EQ(FilesIn(hub_.config.inbound), std::vector<std::string>{}) << c.why;
     EXPECT_EQ(FilesIn(In(hub_, kBadFolder)).size(), ++aside) << c.why;
-    const std::string said = LastLogLine(hub_).substr(20);
+    const std::string said = LastLogLine(hub_);
     EXPECT_EQ(said.rfind("refused zzzz0001.tsp: " + c.why, 0), 0U) << said;
-    EXPECT_EQ(ReadTestFile(In(hub_, "league/held/21-1-101-0.tsp")), held) << c.why;
-    EXPECT_EQ(ReadTestFile(In(hub_, kLeagueTableFile)), table) << c.why;
+    EXPECT_EQ(ReadTestFile(In(hub_, "league/held/21-1-101-0-202403.tsp")), held) << c.why;
+    EXPECT_EQ(ReadTestFile(In(hub_, TablePath({2024, 3}))), table) << c.why;
   }
   WriteTestFile(In(hub_, "inbound/zzzz0001.tsp"), good);
   EXPECT_EQ(Hub().taken, 1) << "the good one after all";
@@ -374,46 +400,62 @@ TEST_F(LeagueExchange, TwoPacketsOfOneBoardThatCameTogetherAreTakenInTurn) {
   const HubOutcome outcome = Hub();
   EXPECT_EQ(outcome.taken, 2);
   EXPECT_EQ(outcome.refused, 0);
-  EXPECT_EQ(AtBoard(hub_, [] { return ReadHeldTable(); })->entries[0].score, 2);
+  EXPECT_EQ(Held(hub_)->entries[0].score, 2);
   EXPECT_EQ(second.sequence, AtBoard(hub_, [] {
-              return ReadScorePacket(ReadTestFile("league/held/21-1-101-0.tsp")).sequence;
+              return ReadScorePacket(ReadTestFile("league/held/21-1-101-0-202403.tsp")).sequence;
             }));
 }
 
 TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
   Send(m1_, {{"Ann", 100, 1}});
+  Send(m2_, {{"Cy", 90, 1}});
   Round();
-  const std::string held = ReadTestFile(In(m1_, kLeagueTableFile));
+  const std::string held = ReadTestFile(In(m1_, TablePath({2024, 3})));
   const LeagueTable base = *Held(m1_);
-  const auto tableText = [&](const char* hub, const char* recipient, const std::string& key,
-                             std::uint64_t sequence, const char* league = "Tandral Cup",
-                             Month month = {2024, 3}) {
-    LeagueTable table = base;
-    table.hub = Address(hub);
-    table.recipient = Address(recipient);
-    table.sequence = sequence;
-    table.league = league;
-    table.month = month;
-    table.entries[0].score = 7;
-    return LeagueTableText(table, Key(key));
-  };
   const std::uint64_t next = base.sequence + 5;
-  const std::string good = tableText("21:1/100", "21:1/101", league_test::kKey101, next);
+  const auto tableText = [&](const auto& change, const std::string& key = league_test::kKeyHub) {
+    LeagueTable table = base;
+    table.sequence = next;
+    change(table);
+    return LeagueTableText(table, league_test::Signer(key));
+  };
+  const auto same = [](LeagueTable&) {};
+  const std::string good = tableText(same);
   struct Case {
     std::string text;
     std::string why;
   };
   const std::vector<Case> cases = {
-      {tableText("21:1/105", "21:1/101", league_test::kKey101, next), "not from the hub 21:1/100"},
-      {tableText("21:1/100", "21:1/102", league_test::kKey102, next), "meant for 21:1/102"},
-      {tableText("21:1/100", "21:1/101", league_test::kKey102, next), "its tag does not verify"},
-      {tableText("21:1/100", "21:1/101", league_test::kLeagueKey, next), "its tag does not verify"},
-      {tableText("21:1/100", "21:1/101", league_test::kKey101, next, "Other Cup"),
-       "of another league"},
-      {tableText("21:1/100", "21:1/101", league_test::kKey101, next, "Tandral Cup", {2023, 3}),
+      {tableText([](LeagueTable& t) { t.hub = Address("21:1/105"); }), "not from the hub 21:1/100"},
+      {tableText([](LeagueTable& t) { t.recipient = Address("21:1/102"); }), "meant for 21:1/102"},
+      // Signed by another than the hub, which tells its key in the table.
+      {tableText(same, league_test::kKey102),
+       "it gives 21:1/100 a key that board's trusted key did not sign over"},
+      {WithKeyLine(tableText(same, league_test::kKey102), league_test::kKey102,
+                   league_test::kKeyHub),
+       "its signature does not verify"},
+      {tableText([](LeagueTable& t) { t.league = "Other Cup"; }), "of another league"},
+      {tableText([](LeagueTable& t) {
+         t.month = {2023, 3};
+       }),
        "of another month, 03-2023"},
-      {held, "older than the table held (sequence " + std::to_string(base.sequence) + ", held " +
-                 std::to_string(base.sequence) + ")"},
+      // A hub that changes one score, invents a player or swaps a board's key.
+      {tableText([](LeagueTable& t) { t.entries[0].score = 7; }),
+       "its entries of 21:1/101 do not match that board's signed packet"},
+      {tableText([](LeagueTable& t) {
+         t.entries.push_back({"Zed", "Night Owl BBS", Address("21:1/102"), 1, 1});
+       }),
+       "its entries of 21:1/102 do not match that board's signed packet"},
+      {tableText([](LeagueTable& t) {
+         t.members[1].key = league_test::Signer(league_test::kKeyHub).publicKey;
+       }),
+       "it gives 21:1/102 a key that board's trusted key did not sign over"},
+      {tableText([](LeagueTable& t) { t.packets[0] = t.packets[1]; }), "it carries 21:1/102 twice"},
+      {tableText(
+           [](LeagueTable& t) { t.packets[1] = PacketText("21:1/102", league_test::kKeyHub, 99); }),
+       "the packet of 21:1/102 in it is not signed by that board"},
+      {held, "not newer than the table of 03-2024 taken (sequence " +
+                 std::to_string(base.sequence) + ", taken " + std::to_string(base.sequence) + ")"},
       {good.substr(0, good.size() - 1), "truncated"},
       {std::string(kMaxTableBytes + 1, 'x'), "too big"},
   };
@@ -423,40 +465,138 @@ TEST_F(LeagueExchange, AMemberRefusesTablesThatAreNotItsOwn) {
     EXPECT_EQ(outcome.refused, 1) << c.why;
     EXPECT_EQ(outcome.taken, 0) << c.why;
     EXPECT_EQ(FilesIn(m1_.config.inbound), std::vector<std::string>{}) << c.why;
-    const std::string said = LastLogLine(m1_).substr(20);
+    const std::string said = LastLogLine(m1_);
     EXPECT_EQ(said.rfind("refused jy5o0001.ttb: " + c.why, 0), 0U) << said;
-    EXPECT_EQ(ReadTestFile(In(m1_, kLeagueTableFile)), held) << c.why;
+    EXPECT_EQ(ReadTestFile(In(m1_, TablePath({2024, 3}))), held) << c.why;
   }
 
-  // Of two good tables the newer is taken, whatever their names.
-  WriteTestFile(In(m1_, "inbound/aaaa0001.ttb"),
-                tableText("21:1/100", "21:1/101", league_test::kKey101, next + 1));
+  // A hub may leave a board out; of two good tables the newer is taken, whatever their names.
+  WriteTestFile(In(m1_, "inbound/aaaa0001.ttb"), tableText([&](LeagueTable& t) {
+                  t.sequence = next + 1;
+                  t.packets.pop_back();
+                  t.entries.erase(t.entries.begin() + 1);
+                }));
   WriteTestFile(In(m1_, "inbound/bbbb0001.ttb"), good);
   const TossOutcome outcome = Toss(m1_);
   EXPECT_EQ(outcome.taken, 1);
   EXPECT_EQ(outcome.superseded, 1);
   EXPECT_EQ(Held(m1_)->sequence, next + 1);
+  EXPECT_EQ(Held(m1_)->entries.size(), 1U);
   EXPECT_EQ(FilesIn(m1_.config.inbound), std::vector<std::string>{});
 }
 
-TEST_F(LeagueExchange, ANewMonthsPacketStartsTheNewMonthsTable) {
+TEST_F(LeagueExchange, EveryMonthIsKeptWholeWhateverTheBoardsClocks) {
   Send(m1_, {{"Ann", 100, 5}});
   Send(m2_, {{"Cy", 90, 5}});
   Round();
-  AtBoard(m1_, [&] {
-    return SendScores(
-        m1_.config,
-        [] {
-          return Scores({{"Ann", 10, 1}}, {2024, 4});
-        },
-        now_, NoWait);
-  });
+  const std::vector<TableEntry> march = Held(m1_)->entries;
+  ASSERT_EQ(march.size(), 2U);
+  // A board ahead sends the first packet of its new month, with nobody in it yet; one behind
+  // a packet of the month before with nobody either.
+  const auto sendOf = [&](const Board& board, Month month, std::vector<PlayerScore> players) {
+    AtBoard(board, [&] {
+      return SendScores(
+          board.config, [&] { return Scores(players, month); }, now_, NoWait);
+    });
+  };
+  sendOf(m1_, {2024, 4}, {});
+  sendOf(m2_, {2024, 2}, {});
   Round();
   for (const Board* board : {&hub_, &m1_, &m2_}) {
-    EXPECT_EQ(Held(*board)->month, (Month{2024, 4}));
-    EXPECT_EQ(Held(*board)->entries,
-              (std::vector<TableEntry>{{"Ann", "The Card Table", Address("21:1/101"), 10, 1}}));
+    EXPECT_EQ(Held(*board)->entries, march) << board->root;
+    EXPECT_EQ(Held(*board, {2024, 4})->entries, std::vector<TableEntry>{}) << board->root;
+    EXPECT_EQ(Held(*board, {2024, 2})->entries, std::vector<TableEntry>{}) << board->root;
   }
+  // March goes on on the board behind; April on the one ahead.
+  Send(m2_, {{"Cy", 300, 6}});
+  sendOf(m1_, {2024, 4}, {{"Ann", 5, 1}});
+  Round();
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    EXPECT_EQ(Held(*board)->entries,
+              (std::vector<TableEntry>{{"Cy", "Night Owl BBS", Address("21:1/102"), 300, 6},
+                                       {"Ann", "The Card Table", Address("21:1/101"), 100, 5}}))
+        << board->root;
+    EXPECT_EQ(Held(*board, {2024, 4})->entries,
+              (std::vector<TableEntry>{{"Ann", "The Card Table", Address("21:1/101"), 5, 1}}))
+        << board->root;
+  }
+  // Each board's current and last month by its clock.
+  const std::time_t april = league_test::LocalTime(2024, 4, 1, 0, 5);
+  EXPECT_EQ(AtBoard(m1_, [&] { return ReadCurrentTable(m1_.config, april); })->month,
+            (Month{2024, 4}));
+  EXPECT_EQ(AtBoard(m1_, [&] { return ReadLastMonthTable(m1_.config, april); })->entries.size(),
+            2U);
+}
+
+TEST_F(LeagueExchange, ReplaysAreRefusedThoughTheReadersRecordIsLostOrAFileDamaged) {
+  const SendOutcome first = Send(m1_, {{"Ann", 100, 1}});
+  const std::string captured =
+      ReadTestFile(In(m1_, kOutFolder) + "/" + FilesIn(In(m1_, kOutFolder))[0]);
+  Round();
+  const std::string capturedTable = ReadTestFile(In(m1_, TablePath({2024, 3})));
+  Send(m1_, {{"Ann", 200, 2}});
+  Round();
+  const std::string standing = ReadTestFile(In(m1_, TablePath({2024, 3})));
+  struct Case {
+    const char* why;
+    std::function<void()> damage;
+  };
+  const std::vector<Case> cases = {
+      {"record deleted", [&] { fs::remove(In(hub_, kTakenFile)); }},
+      {"record damaged", [&] { WriteTestFile(In(hub_, kTakenFile), "TANDRAL-TAKEN 2\r\nx"); }},
+      {"held packet damaged",
+       [&] { WriteTestFile(In(hub_, "league/held/21-1-101-0-202403.tsp"), "damaged"); }},
+  };
+  for (const Case& c : cases) {
+    c.damage();
+    WriteTestFile(In(hub_, "inbound/zzzz0001.tsp"), captured);
+    const HubOutcome outcome = Hub();
+    EXPECT_EQ(outcome.refused, 1) << c.why;
+    EXPECT_EQ(outcome.taken, 0) << c.why;
+    EXPECT_THAT(LastLogLine(hub_), ::testing::StartsWith("refused zzzz0001.tsp: not newer"))
+        << c.why;
+  }
+  EXPECT_GT(first.sequence, 0U);
+  // The member's record deleted: rebuilt from the tables it holds.
+  fs::remove(In(m1_, kTakenFile));
+  WriteTestFile(In(m1_, "inbound/jy5o0001.ttb"), capturedTable);
+  EXPECT_EQ(Toss(m1_).refused, 1);
+  EXPECT_THAT(LastLogLine(m1_), ::testing::StartsWith("refused jy5o0001.ttb: not newer"));
+  EXPECT_EQ(ReadTestFile(In(m1_, TablePath({2024, 3}))), standing);
+  EXPECT_THAT(ReadTestFile(In(m1_, kLeagueLogFile)),
+              ::testing::HasSubstr("rebuilt league/taken from the tables held"));
+}
+
+TEST_F(LeagueExchange, ABoardsNewKeyIsTakenWhenItsOldKeySignedItAndTheOldOneIsRefusedThen) {
+  Send(m1_, {{"Ann", 100, 1}});
+  Send(m2_, {{"Cy", 90, 1}});
+  Round();
+  const SigningKey old = m1_.config.signingKey;
+  const SigningKey fresh = league_test::Signer(league_test::KeyHex(0x80));
+  m1_.config.signingKey = fresh;
+  m1_.config.keyChange = SignHex(KeyChangeText("Tandral Cup", "21:1/101", fresh.publicKey), old);
+  Send(m1_, {{"Ann", 150, 1}});
+  Round();
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    EXPECT_EQ(Held(*board)->entries[0].score, 150) << board->root;
+  }
+  EXPECT_THAT(ReadTestFile(In(hub_, kLeagueLogFile)),
+              ::testing::HasSubstr("took the new key of 21:1/101"));
+  // The old key no longer speaks for the board, at the hub nor through it.
+  m1_.config.signingKey = old;
+  m1_.config.keyChange.clear();
+  Send(m1_, {{"Ann", 999, 1}});
+  Carry(m1_, hub_);
+  EXPECT_EQ(Hub().refused, 1);
+  EXPECT_THAT(LastLogLine(hub_),
+              ::testing::HasSubstr("signed with a key that is not the board's 21:1/101"));
+  // A key change signed by another than the board's key is refused.
+  m1_.config.signingKey = league_test::Signer(league_test::KeyHex(0x90));
+  m1_.config.keyChange =
+      SignHex(KeyChangeText("Tandral Cup", "21:1/101", m1_.config.signingKey.publicKey), old);
+  Send(m1_, {{"Ann", 999, 1}});
+  Carry(m1_, hub_);
+  EXPECT_EQ(Hub().refused, 1);
 }
 
 TEST(LeagueBoardScores, ThePlayerFileRead) {

@@ -14,6 +14,7 @@
 #include "datafiles/whole_files.h"
 #include "league/config.h"
 #include "league/outbound.h"
+#include "league/packets.h"
 
 namespace league_test {
 
@@ -31,9 +32,17 @@ inline std::string KeyHex(int first) {
 inline const std::string kLeagueKey = KeyHex(0);
 inline const std::string kKey101 = KeyHex(0x20);
 inline const std::string kKey102 = KeyHex(0x40);
+inline const std::string kKeyHub = KeyHex(0x60);
 
 inline SecretKey Key(const std::string& hex) {
   return *ParseKeyHex(hex);
+}
+// The signing key of a seed above, and its public half in hex.
+inline SigningKey Signer(const std::string& seedHex) {
+  return SigningKeyOf(Key(seedHex));
+}
+inline std::string PublicHex(const std::string& seedHex) {
+  return PublicKeyHex(Signer(seedHex).publicKey);
 }
 
 // A moment of the machine's local time.
@@ -54,6 +63,42 @@ inline FtnAddress Address(const char* text) {
   return *ParseAddress(text);
 }
 
+// A board's signed packet as the hub passes it on.
+struct BoardPacket {
+  const char* address;
+  std::string seed;
+  std::string board;
+  std::vector<PlayerScore> players;
+  std::uint64_t sequence = 1;
+};
+
+// A table of the hub 21:1/100 (key kKeyHub) of those packets, as a member takes it.
+inline std::string HubTableText(const char* recipient, Month month, std::uint64_t sequence,
+                                const std::vector<BoardPacket>& boards) {
+  LeagueTable table;
+  table.league = "Tandral Cup";
+  table.hub = Address("21:1/100");
+  table.month = month;
+  table.sequence = sequence;
+  table.recipient = Address(recipient);
+  std::vector<ScorePacket> packets;
+  for (const BoardPacket& board : boards) {
+    const ScorePacket packet{
+        "Tandral Cup", Address(board.address), month, board.sequence, board.players, {}, ""};
+    table.packets.push_back(ScorePacketText(packet, Signer(board.seed)));
+    table.members.push_back(
+        {Address(board.address), board.board, Signer(board.seed).publicKey, ""});
+    packets.push_back(packet);
+  }
+  table.entries = EntriesOf(packets, [&](const FtnAddress& address) {
+    for (const TableMember& member : table.members) {
+      if (member.address == address) return member.board;
+    }
+    return std::string();
+  });
+  return LeagueTableText(table, Signer(kKeyHub));
+}
+
 inline std::string MemberConfigText(const std::string& root, const std::string& address,
                                     const std::string& key) {
   return "# a member\n"
@@ -68,8 +113,11 @@ inline std::string MemberConfigText(const std::string& root, const std::string& 
          address +
          "\n"
          "hub       21:1/100\n"
-         "memberkey " +
+         "secretkey " +
          key +
+         "\n"
+         "hubkey    " +
+         PublicHex(kKeyHub) +
          "\n"
          "outbound  " +
          root +
@@ -86,6 +134,9 @@ inline std::string HubConfigText(const std::string& root) {
          "address   21:1/100\n"
          "board     The Hub\n"
          "hub       21:1/100\n"
+         "secretkey " +
+         kKeyHub +
+         "\n"
          "outbound  " +
          root +
          "/outbound\n"
@@ -93,10 +144,10 @@ inline std::string HubConfigText(const std::string& root) {
          root +
          "/inbound\n"
          "member    21:1/101 " +
-         kKey101 +
+         PublicHex(kKey101) +
          " The Card Table\n"
          "member    21:1/102 " +
-         kKey102 + " Night Owl BBS\n";
+         PublicHex(kKey102) + " Night Owl BBS\n";
 }
 
 // A board's door directory with the mailer's folders in it.

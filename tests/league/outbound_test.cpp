@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +25,14 @@ namespace {
 
 using league_test::Address;
 using league_test::FilesIn;
+
+std::string ZoneOf(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::array<char, 8> zone{};
+  std::strftime(zone.data(), zone.size(), "%z", &local);
+  return zone.data();
+}
 
 TEST(LeagueOutbound, TheNodesFilesInTheirFolders) {
   struct Case {
@@ -88,6 +99,40 @@ TEST_F(AttachTest, ANewerFileTakesTheLineOfTheOlderOneWhichGoes) {
   EXPECT_FALSE(fs::exists(File("a.tsp")));
   EXPECT_TRUE(fs::exists(File("b.tsp")));
   EXPECT_TRUE(fs::exists(File("keep.txt")));
+}
+
+TEST_F(AttachTest, EveryLineKeepsItsOwnEndWhenTheFlowFileIsRewritten) {
+  WriteTestFile(File("new.tsp"), "n");
+  WriteTestFile(File("old.tsp"), "o");
+  const std::string add = "^" + File("new.tsp");
+  const std::string old = "^" + File("old.tsp");
+  struct Case {
+    const char* why;
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"LF lines", "#/m/1.pkt\n", "#/m/1.pkt\n" + add + "\n"},
+      {"CR LF lines", "#/m/1.pkt\r\n", "#/m/1.pkt\r\n" + add + "\r\n"},
+      {"mixed ends stay", "#/m/1.pkt\r\n#/m/2.pkt\n", "#/m/1.pkt\r\n#/m/2.pkt\n" + add + "\r\n"},
+      {"a last line without an end keeps it", "#/m/1.pkt\n#/m/2.pkt",
+       "#/m/1.pkt\n" + add + "\n#/m/2.pkt"},
+      {"a last line ended by a bare CR keeps it", "#/m/1.pkt\n#/m/Jo0\r",
+       "#/m/1.pkt\n" + add + "\n#/m/Jo0\r"},
+      {"a dropped line, the bare CR kept", old + "\n" + add + "\n#/m/Jo0\r", add + "\n#/m/Jo0\r"},
+      {"listed behind a bare CR: nothing written", "#/m/1.pkt\n" + add + "\r",
+       "#/m/1.pkt\n" + add + "\r"},
+  };
+  fs::create_directories(node_.folder);
+  for (const Case& c : cases) {
+    WriteTestFile(File("old.tsp"), "o");
+    WriteTestFile(node_.flowFile, c.before);
+    EXPECT_EQ(AttachFile(node_, File("new.tsp"),
+                         [&](const std::string& path) { return path == File("old.tsp"); }),
+              AttachResult::kAttached)
+        << c.why;
+    EXPECT_EQ(Flow(), c.after) << c.why;
+  }
 }
 
 TEST_F(AttachTest, NothingIsTouchedDuringASession) {
@@ -186,11 +231,40 @@ TEST(LeagueSpool, ARefusedFileIsLoggedAndMovedAside) {
   EXPECT_EQ(ReadTestFile(std::string(kBadFolder) + "/ab\x1b"
                                                    "c.tsp.20240317090507-1"),
             "bad 1");
-  EXPECT_EQ(ReadTestFile(kLeagueLogFile),
-            "03-17-2024 09:05:07 refused ab?c.tsp: its tag does not verify; moved to "
-            "league/bad/ab?c.tsp.20240317090507\r\n"
-            "03-17-2024 09:05:07 refused ab?c.tsp: its tag does not verify; moved to "
-            "league/bad/ab?c.tsp.20240317090507-1\r\n");
+  const std::string stamp = "03-17-2024 09:05:07 " + ZoneOf(now) + " ";
+  EXPECT_EQ(ReadTestFile(kLeagueLogFile), stamp +
+                                              "refused ab?c.tsp: its tag does not verify; moved to "
+                                              "league/bad/ab?c.tsp.20240317090507\r\n" +
+                                              stamp +
+                                              "refused ab?c.tsp: its tag does not verify; moved to "
+                                              "league/bad/ab?c.tsp.20240317090507-1\r\n");
+}
+
+TEST(LeagueSpool, LogLinesCarryTheirOffsetFromUtc) {
+  const ScopedWorkDir work;
+  const char* was = std::getenv("TZ");
+  const std::string before = was == nullptr ? "" : was;
+  struct Case {
+    const char* zone;
+    const char* stamp;
+  };
+  // 2027-02-01 00:30 UTC as a board 14 hours ahead and one 12 hours behind write it.
+  const std::time_t moment = 1801441800;
+  for (const Case& c : {Case{"UTC0", "02-01-2027 00:30:00 +0000 x"},
+                        Case{"AHEAD-14", "02-01-2027 14:30:00 +1400 x"},
+                        Case{"BEHIND12", "01-31-2027 12:30:00 -1200 x"}}) {
+    ::setenv("TZ", c.zone, 1);
+    ::tzset();
+    fs::remove(kLeagueLogFile);
+    LogLeague(moment, "x");
+    EXPECT_EQ(ReadTestFile(kLeagueLogFile), std::string(c.stamp) + "\r\n") << c.zone;
+  }
+  if (was == nullptr) {
+    ::unsetenv("TZ");
+  } else {
+    ::setenv("TZ", before.c_str(), 1);
+  }
+  ::tzset();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The league's text forms: addresses, months, keys and tags, and the packet and table files
-// byte for byte, with every way a file that came in is refused.
+// The league's text forms: addresses, months, keys and signatures, and the packet and table
+// files byte for byte, with every way a file that came in is refused.
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "league/address.h"
-#include "league/keys.h"
 #include "league/month.h"
 #include "league/packets.h"
+#include "league/signing.h"
 #include "league_fixture.h"
 
 namespace {
 
 using league_test::Address;
-using league_test::Key;
 using league_test::kLeagueKey;
 
 TEST(LeagueAddress, ReadAndWritten) {
@@ -78,16 +77,28 @@ TEST(LeagueKeys, HexTagsAndShortCodes) {
   EXPECT_FALSE(ParseKeyHex(kLeagueKey + "00"));
   EXPECT_FALSE(ParseKeyHex("zz" + kLeagueKey.substr(2)));
 
-  // HMAC-SHA-512 cut to 256 bits, as Python's hmac module makes it.
-  const std::string tag = TagHex("TANDRAL-SCORES 1\r\n", Key(kLeagueKey));
-  EXPECT_EQ(tag, "a3a999249bfea9ce7098af41f8e1653ecd2927d1c38730db980ebbbc02751b34");
-  EXPECT_TRUE(TagVerifies("TANDRAL-SCORES 1\r\n", tag, Key(kLeagueKey)));
-  EXPECT_FALSE(TagVerifies("TANDRAL-SCORES 2\r\n", tag, Key(kLeagueKey)));
-  EXPECT_FALSE(TagVerifies("TANDRAL-SCORES 1\r\n", tag, Key(league_test::kKey101)));
-  std::string upper = tag;
+  // Ed25519 as RFC 8032 gives it (its first test: the empty message).
+  const SigningKey rfc = SigningKeyOf(
+      *ParseKeyHex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60"));
+  EXPECT_EQ(PublicKeyHex(rfc.publicKey),
+            "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+  const std::string signature = SignHex("", rfc);
+  EXPECT_EQ(signature,
+            "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39"
+            "701cf9b46bd25bf5f0595bbe24655141438e7a100b");
+  EXPECT_TRUE(SignatureVerifies("", signature, rfc.publicKey));
+  EXPECT_FALSE(SignatureVerifies("x", signature, rfc.publicKey));
+  EXPECT_FALSE(SignatureVerifies("", signature, league_test::Signer(kLeagueKey).publicKey));
+  std::string upper = signature;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  EXPECT_FALSE(TagVerifies("TANDRAL-SCORES 1\r\n", upper, Key(kLeagueKey)));
-  EXPECT_FALSE(TagVerifies("TANDRAL-SCORES 1\r\n", tag.substr(1), Key(kLeagueKey)));
+  EXPECT_FALSE(SignatureVerifies("", upper, rfc.publicKey));
+  EXPECT_FALSE(SignatureVerifies("", signature.substr(2), rfc.publicKey));
+  EXPECT_EQ(ParsePublicKeyHex(PublicKeyHex(rfc.publicKey)), rfc.publicKey);
+  EXPECT_FALSE(ParsePublicKeyHex(signature));
+  EXPECT_NE(NewSigningKey().publicKey, NewSigningKey().publicKey);
+  EXPECT_EQ(KeyChangeText("Tandral Cup", "21:1/101", rfc.publicKey),
+            "TANDRAL-KEY 2\r\nTandral Cup\r\n21:1/101\r\n"
+            "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a\r\n");
 
   // BLAKE2b of the address, as Python's hashlib makes it, in base 36.
   EXPECT_EQ(ShortCode("21:1/101"), "jy5o");
@@ -97,28 +108,41 @@ TEST(LeagueKeys, HexTagsAndShortCodes) {
 }
 
 ScorePacket SamplePacket() {
-  return {
-      "Tandral Cup", Address("21:1/101"), {2024, 3}, 17, {{"Ann Example", 1250, 3}, {"Bo", 0, 1}}};
+  return {"Tandral Cup",
+          Address("21:1/101"),
+          {2024, 3},
+          17,
+          {{"Ann Example", 1250, 3}, {"Bo", 0, 1}},
+          {},
+          ""};
 }
 
 LeagueTable SampleTable() {
-  return {"Tandral Cup",
-          Address("21:1/100"),
-          {2024, 3},
-          40,
-          Address("21:1/102"),
-          {{"Ann Example", "The Card Table", Address("21:1/101"), 1250, 3},
-           {"Cy", "Night Owl BBS", Address("21:1/102.5"), 60, 2}}};
+  LeagueTable table{"Tandral Cup",
+                    Address("21:1/100"),
+                    {2024, 3},
+                    40,
+                    Address("21:1/102"),
+                    {{"Ann Example", "The Card Table", Address("21:1/101"), 1250, 3},
+                     {"Cy", "Night Owl BBS", Address("21:1/102.5"), 60, 2}},
+                    {},
+                    std::string(128, 'c'),
+                    {{Address("21:1/101"), "The Card Table",
+                      league_test::Signer(league_test::kKey101).publicKey, ""}},
+                    {"A\r\nB\r\n"}};
+  return table;
 }
 
 TEST(LeaguePackets, TheScorePacketByteForByte) {
-  const std::string body =
-      "TANDRAL-SCORES 1\r\nTandral Cup\r\n21:1/101\r\n03-2024\r\n17\r\n2\r\n"
-      "Ann Example\r\n1250\r\n3\r\nBo\r\n0\r\n1\r\n";
-  const std::string text = ScorePacketText(SamplePacket(), Key(league_test::kKey101));
-  EXPECT_EQ(text, body + TagHex(body, Key(league_test::kKey101)) + "\r\n");
-  EXPECT_TRUE(FileTagVerifies(text, Key(league_test::kKey101)));
-  EXPECT_FALSE(FileTagVerifies(text, Key(league_test::kKey102)));
+  const SigningKey key = league_test::Signer(league_test::kKey101);
+  const std::string body = "TANDRAL-SCORES 2\r\nTandral Cup\r\n21:1/101\r\n03-2024\r\n17\r\n" +
+                           league_test::PublicHex(league_test::kKey101) +
+                           "\r\n-\r\n2\r\n"
+                           "Ann Example\r\n1250\r\n3\r\nBo\r\n0\r\n1\r\n";
+  const std::string text = ScorePacketText(SamplePacket(), key);
+  EXPECT_EQ(text, body + SignHex(body, key) + "\r\n");
+  EXPECT_TRUE(FileSignatureVerifies(text, key.publicKey));
+  EXPECT_FALSE(FileSignatureVerifies(text, league_test::Signer(league_test::kKey102).publicKey));
 
   const ScorePacket back = ReadScorePacket(text);
   EXPECT_EQ(back.league, "Tandral Cup");
@@ -126,36 +150,49 @@ TEST(LeaguePackets, TheScorePacketByteForByte) {
   EXPECT_EQ(back.month, (Month{2024, 3}));
   EXPECT_EQ(back.sequence, 17U);
   EXPECT_EQ(back.players, SamplePacket().players);
+  EXPECT_EQ(back.key, key.publicKey);
+  EXPECT_EQ(back.keyChange, "");
   EXPECT_EQ(SequenceOf(text), 17U);
+  EXPECT_EQ(MonthLineOf(text), "03-2024");
 }
 
 TEST(LeaguePackets, TheLeagueTableByteForByte) {
+  const SigningKey key = league_test::Signer(league_test::kKeyHub);
   const std::string body =
-      "TANDRAL-TABLE 1\r\nTandral Cup\r\n21:1/100\r\n03-2024\r\n40\r\n21:1/102\r\n2\r\n"
+      "TANDRAL-TABLE 2\r\nTandral Cup\r\n21:1/100\r\n03-2024\r\n40\r\n21:1/102\r\n" +
+      league_test::PublicHex(league_test::kKeyHub) + "\r\n" + std::string(128, 'c') +
+      "\r\n1\r\n21:1/101\r\nThe Card Table\r\n" + league_test::PublicHex(league_test::kKey101) +
+      "\r\n-\r\n2\r\n"
       "Ann Example\r\nThe Card Table\r\n21:1/101\r\n1250\r\n3\r\n"
-      "Cy\r\nNight Owl BBS\r\n21:1/102.5\r\n60\r\n2\r\n";
-  const std::string text = LeagueTableText(SampleTable(), Key(league_test::kKey102));
-  EXPECT_EQ(text, body + TagHex(body, Key(league_test::kKey102)) + "\r\n");
+      "Cy\r\nNight Owl BBS\r\n21:1/102.5\r\n60\r\n2\r\n"
+      "1\r\n2\r\nA\r\nB\r\n";
+  const std::string text = LeagueTableText(SampleTable(), key);
+  EXPECT_EQ(text, body + SignHex(body, key) + "\r\n");
   const LeagueTable back = ReadLeagueTable(text);
   EXPECT_EQ(back.hub, Address("21:1/100"));
   EXPECT_EQ(back.recipient, Address("21:1/102"));
   EXPECT_EQ(back.sequence, 40U);
   EXPECT_EQ(back.entries, SampleTable().entries);
+  EXPECT_EQ(back.members, SampleTable().members);
+  EXPECT_EQ(back.packets, SampleTable().packets);
+  EXPECT_EQ(back.hubKey, key.publicKey);
+  EXPECT_EQ(back.hubKeyChange, std::string(128, 'c'));
   EXPECT_EQ(SequenceOf(text), 40U);
 }
 
-// `text` with its first `from` replaced by `to` and tagged again, so that only the change
+// `text` with its first `from` replaced by `to` and signed again, so that only the change
 // is wrong.
 std::string Changed(const std::string& text, const std::string& from, const std::string& to) {
-  std::string body = text.substr(0, text.size() - 66);
+  std::string body = text.substr(0, text.size() - kSignatureDigits - 2);
   const size_t at = body.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   body.replace(at, from.size(), to);
-  return body + TagHex(body, Key(league_test::kKey101)) + "\r\n";
+  return body + SignHex(body, league_test::Signer(league_test::kKey101)) + "\r\n";
 }
 
 TEST(LeaguePackets, WhatIsRefusedAndWhy) {
-  const std::string good = ScorePacketText(SamplePacket(), Key(league_test::kKey101));
+  const std::string good =
+      ScorePacketText(SamplePacket(), league_test::Signer(league_test::kKey101));
   const std::string huge(kMaxPacketBytes + 1, 'x');
   struct Case {
     std::string text;
@@ -164,18 +201,23 @@ TEST(LeaguePackets, WhatIsRefusedAndWhy) {
   const std::vector<Case> cases = {
       {huge, "too big"},
       {good.substr(0, good.size() - 2), "truncated: it does not end with a line"},
-      {good.substr(0, good.size() / 2) + "\r\n", "truncated: its last line is not a tag"},
-      {good.substr(0, good.find("Bo\r\n")), "truncated: its last line is not a tag"},
+      {good.substr(0, good.size() / 2) + "\r\n", "truncated: its last line is not a signature"},
+      {good.substr(0, good.find("Bo\r\n")), "truncated: its last line is not a signature"},
       {"\r\n\r\n", "truncated: too short"},
       {Changed(good, "\r\n2\r\nAnn", "\r\n3\r\nAnn"), "truncated: it ends before a player's name"},
       {Changed(good, "\r\n2\r\nAnn", "\r\n1\r\nAnn"), "malformed: lines after the last record"},
-      {Changed(good, "SCORES 1", "SCORES 2"), "malformed: its first line is not TANDRAL-SCORES 1"},
+      {Changed(good, "SCORES 2", "SCORES 1"),
+       "of another form, TANDRAL-SCORES 1: this league reads form 2 (TANDRAL-SCORES 2)"},
+      {Changed(good, "SCORES 2", "TABLE 2"), "malformed: its first line is not TANDRAL-SCORES 2"},
       {Changed(good, "21:1/101", "21:1/101@fidonet"), "malformed: the sender is not an FTN"},
       {Changed(good, "03-2024", "3-2024"), "malformed: the month is not MM-YYYY"},
       {Changed(good, "\r\n17\r\n", "\r\n017\r\n"), "malformed: the sequence number is not"},
       {Changed(good, "\r\n17\r\n", "\r\n+17\r\n"), "malformed: the sequence number is not"},
       {Changed(good, "\r\n17\r\n", "\r\n1234567890123456789\r\n"),
        "malformed: the sequence number is not"},
+      {Changed(good, "\r\n-\r\n", "\r\nx\r\n"), "malformed: the key change is not a signature"},
+      {Changed(good, league_test::PublicHex(league_test::kKey101), "ab"),
+       "malformed: the sender's key is not a public key"},
       {Changed(good, "\r\n2\r\nAnn", "\r\n1001\r\nAnn"), "malformed: the player count is not"},
       {Changed(good, "1250", "10000000"), "malformed: a month score is not a number up to 9999999"},
       {Changed(good, "1250\r\n3\r\n", "1250\r\n32\r\n"), "malformed: a player's days is not"},
@@ -201,16 +243,30 @@ TEST(LeaguePackets, WhatIsRefusedAndWhy) {
 }
 
 TEST(LeaguePackets, TablesAreReadAsStrictly) {
-  const std::string good = LeagueTableText(SampleTable(), Key(league_test::kKey102));
+  const SigningKey key = league_test::Signer(league_test::kKeyHub);
+  const std::string good = LeagueTableText(SampleTable(), key);
   EXPECT_THROW(ReadLeagueTable(good.substr(0, good.size() - 2)), Refusal);
-  EXPECT_THROW(ReadLeagueTable(ScorePacketText(SamplePacket(), Key(kLeagueKey))), Refusal);
+  EXPECT_THROW(ReadLeagueTable(ScorePacketText(SamplePacket(), key)), Refusal);
   EXPECT_THROW(ReadLeagueTable(std::string(kMaxTableBytes + 1, '\n')), Refusal);
+  const auto refusal = [](const std::string& text) {
+    try {
+      ReadLeagueTable(text);
+    } catch (const Refusal& refused) {
+      return std::string(refused.what());
+    }
+    return std::string("taken");
+  };
+  EXPECT_EQ(refusal(Changed(good, "TABLE 2", "TABLE 1")),
+            "of another form, TANDRAL-TABLE 1: this league reads form 2 (TANDRAL-TABLE 2)");
+  EXPECT_EQ(refusal(Changed(good, "\r\n1\r\n2\r\nA\r\n", "\r\n1\r\n3\r\nA\r\n")),
+            "truncated: it ends inside a board's packet");
+  EXPECT_EQ(refusal(Changed(good, "\r\n1\r\n2\r\nA\r\n", "\r\n2\r\n2\r\nA\r\n")),
+            "malformed: the packet count is not a number up to 1");
   LeagueTable many = SampleTable();
   many.entries.resize(kMaxTableEntries + 1, many.entries[0]);
-  EXPECT_THROW(ReadLeagueTable(LeagueTableText(many, Key(kLeagueKey))), Refusal);
+  EXPECT_THROW(ReadLeagueTable(LeagueTableText(many, key)), Refusal);
   many.entries.resize(kMaxTableEntries);
-  EXPECT_EQ(ReadLeagueTable(LeagueTableText(many, Key(kLeagueKey))).entries.size(),
-            kMaxTableEntries)
+  EXPECT_EQ(ReadLeagueTable(LeagueTableText(many, key)).entries.size(), kMaxTableEntries)
       << "the largest table a hub makes fits the reader's limit";
 }
 
