@@ -29,7 +29,7 @@
 #include "game/maintenance.h"
 #include "game/player_files.h"
 #include "game/records.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "common/work_dir.h"
 #include "door/state/program_state.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "platform/screen.h"
-#include "serial/fake_link.h"
+#include "tests/doubles/fake_link.h"
 #include "serial/serial.h"
 
 // A remote ANSI caller in colour on the fake link, with the sysop's display on, at 10:00:00

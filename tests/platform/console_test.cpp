@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "platform/screen.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "platform/machine.h"
-#include "serial/fake_link.h"
+#include "tests/doubles/fake_link.h"
 #include "serial/serial.h"
 
 namespace {

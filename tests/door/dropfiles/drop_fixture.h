@@ -13,7 +13,7 @@
 #include "common/work_dir.h"
 #include "door/state/program_state.h"
 #include "platform/errors.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "trap.h"
 
 // A fresh caller record and fake machine in an empty temporary directory that is the working

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "serial/serial.h"
 
 // What a fake link records and delivers; shared between the test and the link the kit owns.
