@@ -25,9 +25,6 @@ const Pile& SelectedPile(const HandState& hand) {
 int PileColumn(int pile) {
   return 37 + 8 * pile;
 }
-int ArrowColumnOf(int pile) {
-  return 39 + 8 * pile;
-}
 int PileUnderArrow(int arrowColumn) {
   return (arrowColumn - 39) / 8;
 }

@@ -42,7 +42,6 @@ Pile& SelectedPile(HandState& hand);
 const Pile& SelectedPile(const HandState& hand);
 
 int PileColumn(int pile);     // left column of the card: 45, 53, 61, 69
-int ArrowColumnOf(int pile);  // the card's middle: 47, 55, 63, 71
 int PileUnderArrow(int arrowColumn);
 int ArrowRight(int arrowColumn);  // from the last pile to the first
 int ArrowLeft(int arrowColumn);   // from the first pile to the last

@@ -171,12 +171,6 @@ void RunPlayLoop(HandState& hand) {
   }
 }
 
-void PlayLoadedHand(int daysPlayed, int hand, const Deal& deal) {
-  StartBoard(daysPlayed, hand);
-  HandState state = OpenHand(deal, hand);
-  RunPlayLoop(state);
-}
-
 void PlayHand(int daysPlayed, int hand) {
   StartBoard(daysPlayed, hand);
   const Deal deal = LoadDeal(daysPlayed, hand);

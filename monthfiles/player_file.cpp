@@ -91,15 +91,6 @@ PlayerFileReader::PlayerFileReader(const std::string& path)
   ReadHeader();
 }
 
-PlayerFileReader::PlayerFileReader(ItemReader reader, size_t size)
-    : size_(size), reader_(std::move(reader)) {
-  ReadHeader();
-}
-
-PlayerFileReader PlayerFileReader::OfContent(std::string_view content) {
-  return PlayerFileReader(ItemReader(content), content.size());
-}
-
 void PlayerFileReader::Damaged(const std::string& what) {
   throw MonthFileFailure(kMonthFileDamaged, "player.dat is damaged: " + what);
 }
@@ -192,14 +183,13 @@ LastWinner ReadScoreFile(const std::string& path) {
   return {StoredName(*name), *score};
 }
 
+namespace {
+
 std::string PlayerFileHeader(std::string_view fileDate, size_t count) {
   return DateLine(fileDate) + "\r\n" + LineFormNumber(static_cast<double>(count)) + "\r\n";
 }
 
-std::string PlayerRecordLine(const PlayerRecord& record) {
-  return RecordLine(StoredName(record.name), record.lastPlayDate, record.monthScore,
-                    record.daysPlayed);
-}
+}  // namespace
 
 void WritePlayerTable(const PlayerTable& table, FileReplacement& file) {
   file.Write(PlayerFileHeader(table.fileDate, table.Count()));

@@ -34,8 +34,6 @@ class PlayerFileReader {
  public:
   // The file as it is on disk now, read as the records are asked for.
   explicit PlayerFileReader(const std::string& path);
-  // Content given whole.
-  static PlayerFileReader OfContent(std::string_view content);
 
   const std::string& FileDate() const { return fileDate_; }
   size_t Count() const { return count_; }
@@ -46,12 +44,10 @@ class PlayerFileReader {
   // The first three values of the line after the header as a winner, whether or not the count
   // names a record there; nullopt when there is none. Only right after the header.
   std::optional<LastWinner> LeadingValues();
-  // The stamp of the file read, handed over (empty for content given whole). The reader
-  // reads no more after it.
+  // The stamp of the file read, handed over. The reader reads no more after it.
   FileStamp TakeStamp();
 
  private:
-  explicit PlayerFileReader(ItemReader reader, size_t size);
   void ReadHeader();
   [[noreturn]] static void Damaged(const std::string& what);
 
@@ -77,8 +73,6 @@ LastWinner ReadScoreFile(const std::string& path = kScoreFile);
 // The writer: the date and count lines, then one list-form line a record. The date stands in
 // line form unless that would not read back as the same item, in double quotes then; a play
 // date that holds a double quote, which the quotes cannot hold, stands bare.
-std::string PlayerFileHeader(std::string_view fileDate, size_t count);
-std::string PlayerRecordLine(const PlayerRecord& record);
 void WritePlayerTable(const PlayerTable& table, FileReplacement& file);
 std::string ScoreFileText(const LastWinner& winner);
 

@@ -46,7 +46,6 @@ class PlayerTable {
   FileStamp source;
 
   size_t Count() const { return entries_.size(); }
-  size_t Capacity() const { return entries_.capacity(); }
   // Record i (from 0), whole.
   PlayerRecord Record(size_t i) const;
   std::string_view Name(size_t i) const;

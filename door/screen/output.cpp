@@ -159,13 +159,6 @@ std::string ColourSequence(int fg, int bg, bool blink) {
   return sequence;
 }
 
-std::string PlainText(std::string_view text) {
-  Forms forms;
-  forms.Append(text, true);
-  ProcessCodes(forms, 15, 0, false);
-  return forms.Plain();
-}
-
 void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, int col,
                int newLine, int centre, int caseMode, int colourCodes) {
   ConvertCase(text, caseMode);

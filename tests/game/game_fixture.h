@@ -57,10 +57,10 @@ class GameFixture : public ::testing::Test {
   static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
   // player.dat holding the game's table as it stands in memory, as the saves find it on disk.
   static void PutTableOnDisk() {
-    const PlayerTable& table = Game().table;
-    std::string file = PlayerFileHeader(table.fileDate, table.Count());
-    for (size_t i = 0; i < table.Count(); ++i) file += PlayerRecordLine(table.Record(i));
-    WriteTestFile("player.dat", file);
+    FileReplacement file("player.dat");
+    WritePlayerTable(Game().table, file);
+    file.Finish();
+    file.Commit();
   }
 
   const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }
