@@ -42,11 +42,7 @@ int FileErrorNumber(int err) {
     case EISDIR:
     case ETXTBSY:
       return 70;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 61;
-    default:
+    default:  // ENOSPC, EDQUOT, EFBIG among them: disk full
       return 61;
   }
 }
@@ -228,9 +224,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::string content;
-  char buffer[8192];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  std::array<char, 8192> buffer{};
+  size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    content.append(buffer.data(), got);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return std::nullopt;
@@ -245,15 +242,15 @@ std::string ReadFileBytesOrFail(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) Fail(errno, "cannot open", path);
   std::string content;
-  char buffer[8192];
+  std::array<char, 8192> buffer{};
   for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(errno, "cannot read", path);
     }
     if (got == 0) break;
-    content.append(buffer, static_cast<size_t>(got));
+    content.append(buffer.data(), static_cast<size_t>(got));
   }
   return content;
 }

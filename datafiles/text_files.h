@@ -18,8 +18,8 @@
 // A file that could not be read or written, with the program's error number (53 missing,
 // 61 disk full, 62 read past the end, 70 access denied, 76 path not found).
 struct FileFailure : std::runtime_error {
-  FileFailure(int errorNumber, const std::string& what)
-      : std::runtime_error(what), errorNumber(errorNumber) {}
+  FileFailure(int number, const std::string& what)
+      : std::runtime_error(what), errorNumber(number) {}
   int errorNumber;
 };
 
@@ -71,9 +71,9 @@ class ItemReader {
   // end of the content; a non-numeric item reads as 0.
   std::optional<double> NextNumber();
   // What has been read and not yet taken as items (for content given whole, all that follows).
-  std::string_view Rest() const;
+  [[nodiscard]] std::string_view Rest() const;
   // How many bytes the items read so far took.
-  size_t Taken() const { return dropped_ + pos_; }
+  [[nodiscard]] size_t Taken() const { return dropped_ + pos_; }
 
  private:
   int Peek();  // the next byte, or -1 at the end
@@ -107,7 +107,7 @@ class ListLine {
   // A text as it stands, without quotes: for one that holds a double quote, which the quoted
   // form cannot, and that still reads back whole (no comma, line end or blanks at its ends).
   ListLine& Bare(std::string_view text);
-  const std::string& Line() const { return line_; }
+  [[nodiscard]] const std::string& Line() const { return line_; }
 
  private:
   std::string line_;
@@ -149,7 +149,7 @@ class FileReplacement {
   void Finish();
   // The new content has the path's name; its stamp.
   FileStamp Commit();
-  const std::string& TemporaryName() const { return temp_; }
+  [[nodiscard]] const std::string& TemporaryName() const { return temp_; }
 
  private:
   void Flush();

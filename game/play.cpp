@@ -83,7 +83,9 @@ void DealRow(HandState& hand) {
   DoorClearArea(15, 17, 3, 0);
   WritePanelNumber(hand.cardsLeft, 15, 17, 15);
   for (int pile = 1; pile <= kPiles; ++pile) {
-    PutOnPile(hand, pile, hand.deal.cards[hand.rowsDealt - 1][pile - 1]);
+    PutOnPile(
+        hand, pile,
+        hand.deal.cards[static_cast<size_t>(hand.rowsDealt - 1)][static_cast<size_t>(pile - 1)]);
   }
 }
 

@@ -18,12 +18,12 @@ struct ProgramEnd {
 // used, fileDetail says which and why, as the sysop is told ("cannot open /bbs/DOOR.SYS:
 // Permission denied"); empty otherwise.
 struct DoorError : std::runtime_error {
-  DoorError(int number, int location, const std::string& what = "door error",
-            std::string fileDetail = "")
+  DoorError(int errorNumber, int place, const std::string& what = "door error",
+            std::string detail = "")
       : std::runtime_error(what),
-        number(number),
-        location(location),
-        fileDetail(std::move(fileDetail)) {}
+        number(errorNumber),
+        location(place),
+        fileDetail(std::move(detail)) {}
   int number;
   int location;
   std::string fileDetail;

@@ -74,7 +74,7 @@ class Machine {
   // Sends what the link and the console hold back, without waiting.
   void SendHeldOutput();
   // Waits so far: what a link knows of its input holds until the next one.
-  unsigned long WaitCount() const { return waits_; }
+  [[nodiscard]] unsigned long WaitCount() const { return waits_; }
 
   // The caller's link while it is open: what it holds back, sent before every wait, and its
   // descriptors (-1 for none), whose hang-up ends every wait. Attaching forgets what the last
@@ -108,10 +108,12 @@ class Machine {
   virtual void Shell() = 0;
   virtual bool AwaitRoom(int fd, int ms) = 0;
   // The link's descriptors the waits watch for a hang-up; -1 for none.
-  int LinkIn() const { return linkIn_; }
-  int LinkOut() const { return linkOut_; }
+  [[nodiscard]] int LinkIn() const { return linkIn_; }
+  [[nodiscard]] int LinkOut() const { return linkOut_; }
   // A link is attached, or its descriptors are still watched.
-  bool LinkWatched() const { return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0; }
+  [[nodiscard]] bool LinkWatched() const {
+    return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0;
+  }
 
  private:
   HeldOutput* held_ = nullptr;

@@ -71,7 +71,7 @@ class SerialLink {
   // The link's own word: the end of its input, a hang-up or a failed write seen, DCD low.
   virtual bool CarrierLost() = 0;
   virtual void FlushInput() = 0;
-  virtual int PollDescriptor() const = 0;                  // input; -1 when none
+  [[nodiscard]] virtual int PollDescriptor() const = 0;    // input; -1 when none
   [[nodiscard]] virtual int OutputDescriptor() const = 0;  // -1 when none
   // Whether its descriptors stay open once it is closed (inherited ones do).
   [[nodiscard]] virtual bool DescriptorsStayOpen() const = 0;
