@@ -70,8 +70,6 @@ class ItemReader {
   // The next item as a number (leading sign and digits, decimal point allowed); nullopt at the
   // end of the content; a non-numeric item reads as 0.
   std::optional<double> NextNumber();
-  // What has been read and not yet taken as items (for content given whole, all that follows).
-  [[nodiscard]] std::string_view Rest() const;
   // How many bytes the items read so far took.
   [[nodiscard]] size_t Taken() const { return dropped_ + pos_; }
 

@@ -50,7 +50,6 @@ struct LinkCharset {
 
 // The caller's path; lasts across closes and reopens of the port.
 void SerialSetCharset(LinkCharset charset);
-LinkCharset SerialCharset();
 // A UTF-8 terminal that shows every glyph, or CP437.
 void SerialSetUtf8(bool on);
 

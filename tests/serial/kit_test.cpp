@@ -162,7 +162,6 @@ TEST_F(KitTest, EachPathGetsTheBytesItCarriesToTheScreen) {
   Open();
   for (const Case& k : cases) {
     SerialSetCharset(k.charset);
-    EXPECT_EQ(SerialCharset(), k.charset);
     link.state->sent.clear();
     SerialWriteString(row);
     EXPECT_EQ(link.state->sent, k.sent) << k.charset.utf8 << static_cast<int>(k.charset.lowCodes);
