@@ -13,10 +13,10 @@
 #include "door/state/program_state.h"
 #include "game/records.h"
 #include "monthfiles/player_file.h"
-#include "tests/doubles/fake_machine.h"
 #include "platform/screen.h"
-#include "tests/doubles/fake_link.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 // A fresh caller and game on a fake machine (21 December 1995, 10:00) and a fake caller link,
 // in an empty temporary directory that is the working directory for the test.

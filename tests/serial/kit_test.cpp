@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "tests/doubles/fake_machine.h"
 #include "platform/machine.h"
-#include "tests/doubles/fake_link.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 
