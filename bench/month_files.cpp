@@ -29,7 +29,7 @@
 #include "game/maintenance.h"
 #include "game/records.h"
 #include "game/visit_month_files.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 

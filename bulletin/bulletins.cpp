@@ -74,14 +74,6 @@ std::vector<BulletinEntry> ReadTopTen(PlayerFileReader& playerFile) {
   return entries;
 }
 
-std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile) {
-  try {
-    PlayerFileReader reader = PlayerFileReader::OfContent(playerFile);
-    return ReadTopTen(reader);
-  } catch (const MonthFileFailure& failure) {
-    throw BulletinFailure(failure.what());
-  }
-}
 
 std::string ZoneLine(const std::vector<std::string>& values) {
   std::string line;

@@ -31,7 +31,6 @@ BulletinPaths ReadBulletinPaths(std::string_view configuration);
 // The first records of player.dat, at most ten, read as the game reads them and no further, so
 // that a file of any size takes no more memory than ten records. Raises BulletinFailure.
 std::vector<BulletinEntry> ReadTopTen(PlayerFileReader& playerFile);
-std::vector<BulletinEntry> ReadTopTen(std::string_view playerFile);
 
 // Values laid out in print zones of 14 columns; control characters take no column.
 std::string ZoneLine(const std::vector<std::string>& values);

@@ -44,6 +44,8 @@ std::string Title(const std::string& league, const std::optional<LeagueTable>& t
 
 // The blanks that put a text of that many characters around the middle column.
 std::string Centring(size_t length) {
+  // Braces would take the list constructor: two characters, not the blanks.
+  // NOLINTNEXTLINE(modernize-return-braced-init-list)
   return std::string(kMiddle > length / 2 ? kMiddle - length / 2 : 0, ' ');
 }
 

@@ -20,7 +20,7 @@ class Descriptor {
     }
     return *this;
   }
-  int Get() const { return fd_; }
+  [[nodiscard]] int Get() const { return fd_; }
   // Hands the descriptor over (to close it and see whether that failed); this one forgets it.
   int Release() {
     const int fd = fd_;

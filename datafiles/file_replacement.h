@@ -46,7 +46,7 @@ class FileReplacement {
   void Finish();
   // The new content has the path's name; its stamp.
   FileStamp Commit();
-  const std::string& TemporaryName() const { return temp_; }
+  [[nodiscard]] const std::string& TemporaryName() const { return temp_; }
 
  private:
   void Flush();

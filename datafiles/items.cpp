@@ -81,10 +81,6 @@ bool ItemReader::AtEnd() {
   return Peek() < 0;
 }
 
-std::string_view ItemReader::Rest() const {
-  return std::string_view(buffer_).substr(std::min(pos_, buffer_.size()));
-}
-
 // One comma or one line end closes an item.
 void ItemReader::EndItem() {
   const int ch = Peek();

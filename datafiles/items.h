@@ -23,10 +23,8 @@ class ItemReader {
   // The next item as a number (leading sign and digits, decimal point allowed); nullopt at the
   // end of the content; a non-numeric item reads as 0.
   std::optional<double> NextNumber();
-  // What has been read and not yet taken as items (for content given whole, all that follows).
-  std::string_view Rest() const;
   // How many bytes the items read so far took.
-  size_t Taken() const { return dropped_ + pos_; }
+  [[nodiscard]] size_t Taken() const { return dropped_ + pos_; }
 
  private:
   int Peek();  // the next byte, or -1 at the end
@@ -61,7 +59,7 @@ class ListLine {
   // A text as it stands, without quotes: for one that holds a double quote, which the quoted
   // form cannot, and that still reads back whole (no comma, line end or blanks at its ends).
   ListLine& Bare(std::string_view text);
-  const std::string& Line() const { return line_; }
+  [[nodiscard]] const std::string& Line() const { return line_; }
 
  private:
   std::string line_;

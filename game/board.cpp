@@ -27,11 +27,12 @@ void BlankBoard() {
 }
 
 void DrawPileTop(const HandState& hand, int pile, int bg) {
-  const Pile& p = hand.piles[pile - 1];
+  const Pile& p = PileOf(hand, pile);
   const CardLook& look = TopCard(p).look;
   if (look.text.empty()) return;
   for (int line = 0; line < kCardLines; ++line) {
-    const std::string piece = look.text.substr(line * kCardWidth, kCardWidth);
+    const std::string piece =
+        look.text.substr(static_cast<size_t>(line) * kCardWidth, static_cast<size_t>(kCardWidth));
     DoorPrint(piece, look.colour, bg, 0, 0, p.topRow + line, PileColumn(pile), 0, 0, 0, 0);
   }
 }
@@ -45,14 +46,14 @@ void RemoveArrow(int column) {
 }
 
 void PutOnPile(HandState& hand, int pile, const Card& card) {
-  PushCard(hand.piles[pile - 1], card);
+  PushCard(PileOf(hand, pile), card);
   DrawPileTop(hand, pile, 7);
 }
 
 void TakeFromPile(HandState& hand, int pile) {
-  Pile& p = hand.piles[pile - 1];
+  Pile& p = PileOf(hand, pile);
   if (p.cards.empty()) return;
-  p.cards.back().look.text = std::string(kCardWidth * kCardLines, ' ');
+  p.cards.back().look.text = std::string(static_cast<size_t>(kCardWidth) * kCardLines, ' ');
   DrawPileTop(hand, pile, 0);
   PopCard(p);
   DrawPileTop(hand, pile, 7);

@@ -16,17 +16,14 @@ const Card& TopCard(const Pile& pile) {
 }
 
 Pile& SelectedPile(HandState& hand) {
-  return hand.piles[hand.selectedPile - 1];
+  return PileOf(hand, hand.selectedPile);
 }
 const Pile& SelectedPile(const HandState& hand) {
-  return hand.piles[hand.selectedPile - 1];
+  return PileOf(hand, hand.selectedPile);
 }
 
 int PileColumn(int pile) {
   return 37 + 8 * pile;
-}
-int ArrowColumnOf(int pile) {
-  return 39 + 8 * pile;
 }
 int PileUnderArrow(int arrowColumn) {
   return (arrowColumn - 39) / 8;
@@ -47,11 +44,11 @@ int SuitOf(int value) {
 }
 
 int QualifyingPile(const HandState& hand, int pile) {
-  const Card& card = TopCard(hand.piles[pile - 1]);
+  const Card& card = TopCard(PileOf(hand, pile));
   if (card.value == 0) return 0;
   for (int k = 1; k <= kPiles; ++k) {
     if (k == pile) continue;
-    const Card& other = TopCard(hand.piles[k - 1]);
+    const Card& other = TopCard(PileOf(hand, k));
     if (other.value != 0 && SuitOf(other.value) == SuitOf(card.value) && other.value > card.value)
       return k;
   }
@@ -60,7 +57,7 @@ int QualifyingPile(const HandState& hand, int pile) {
 
 int LowestEmptyPile(const HandState& hand) {
   for (int k = 1; k <= kPiles; ++k) {
-    if (hand.piles[k - 1].cards.empty()) return k;
+    if (PileOf(hand, k).cards.empty()) return k;
   }
   return 0;
 }

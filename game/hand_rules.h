@@ -24,6 +24,14 @@ struct HandState {
   FreeCard freeCard = FreeCard::Available;
 };
 
+// Pile 1 to kPiles of the hand.
+inline Pile& PileOf(HandState& hand, int pile) {
+  return hand.piles[static_cast<size_t>(pile - 1)];
+}
+inline const Pile& PileOf(const HandState& hand, int pile) {
+  return hand.piles[static_cast<size_t>(pile - 1)];
+}
+
 constexpr int kWinningDiscards = 48;
 constexpr int kArrowRow = 3;
 constexpr int kFirstArrowColumn = 47;
@@ -41,8 +49,7 @@ const Card& TopCard(const Pile& pile);
 Pile& SelectedPile(HandState& hand);
 const Pile& SelectedPile(const HandState& hand);
 
-int PileColumn(int pile);     // left column of the card: 45, 53, 61, 69
-int ArrowColumnOf(int pile);  // the card's middle: 47, 55, 63, 71
+int PileColumn(int pile);  // left column of the card: 45, 53, 61, 69
 int PileUnderArrow(int arrowColumn);
 int ArrowRight(int arrowColumn);  // from the last pile to the first
 int ArrowLeft(int arrowColumn);   // from the first pile to the last

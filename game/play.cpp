@@ -82,7 +82,9 @@ void DealRow(HandState& hand) {
   DoorClearArea(15, 17, 3, 0);
   WritePanelNumber(hand.cardsLeft, 15, 17, 15);
   for (int pile = 1; pile <= kPiles; ++pile) {
-    PutOnPile(hand, pile, hand.deal.cards[hand.rowsDealt - 1][pile - 1]);
+    PutOnPile(
+        hand, pile,
+        hand.deal.cards[static_cast<size_t>(hand.rowsDealt - 1)][static_cast<size_t>(pile - 1)]);
   }
 }
 
@@ -168,12 +170,6 @@ void RunPlayLoop(HandState& hand) {
     DoorInput(1, kKeyTimeout, 0, 0, 1, "", 0, 0, 0, 0, 0);
     if (ActOnKey(hand, UpperKey())) return;
   }
-}
-
-void PlayLoadedHand(int daysPlayed, int hand, const Deal& deal) {
-  StartBoard(daysPlayed, hand);
-  HandState state = OpenHand(deal, hand);
-  RunPlayLoop(state);
 }
 
 void PlayHand(int daysPlayed, int hand) {

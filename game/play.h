@@ -24,4 +24,3 @@ HandState OpenHand(const Deal& deal, int hand);
 void RunPlayLoop(HandState& hand);
 // One key of the play loop, upper-cased; true when it ended the hand.
 bool ActOnKey(HandState& hand, const std::string& key);
-void PlayLoadedHand(int daysPlayed, int hand, const Deal& deal);

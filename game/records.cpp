@@ -3,6 +3,7 @@
 #include "game/records.h"
 
 #include <any>
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -23,7 +24,7 @@ PlayerRecord& CurrentPlayerRecord() {
 
 std::string TodayText() {
   const LocalTime t = TheMachine().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
-  return text;
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%02d-%02d-%04d", t.month, t.day, t.year);
+  return text.data();
 }

@@ -55,7 +55,7 @@ std::array<std::string, 3> MakerLines() {
 void StartGame(const std::vector<std::string>& arguments) {
   CallerRecord& c = Caller();
   c.doorName = "Tandral";
-  c.doorVersion = " V1.2";
+  c.doorVersion = " V" + std::string(TandralVersion());
   c.doorShortName = "tandral";
   c.keyTimeoutSeconds = 300;
   DoorStartup(arguments);

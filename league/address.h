@@ -11,7 +11,8 @@ struct FtnAddress {
   int net = 0;
   int node = 0;
   int point = 0;
-  auto operator<=>(const FtnAddress&) const = default;
+  // clang-tidy 14 takes the defaulted comparison for a literal 0 used as a null pointer.
+  auto operator<=>(const FtnAddress&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 // "2:5020/30" or "2:5020/30.7": zone 1 to 32767, net, node and point 0 to 32767, decimal

@@ -68,10 +68,6 @@ BoardScores ReadWith(Open open) {
 
 }  // namespace
 
-BoardScores BoardScoresOf(std::string_view playerFile) {
-  return ReadWith([&] { return PlayerFileReader::OfContent(playerFile); });
-}
-
 BoardScores ReadBoardScores(const std::string& path) {
   return ReadWith([&] { return PlayerFileReader(path); });
 }

@@ -19,5 +19,3 @@ struct BoardScores {
 // cut to kMaxPacketPlayers, their names as LeagueName makes them. Raises LeagueFailure when it
 // cannot be read or is damaged.
 BoardScores ReadBoardScores(const std::string& path = kPlayerFile);
-// The same from the file's text.
-BoardScores BoardScoresOf(std::string_view playerFile);

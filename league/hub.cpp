@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -176,7 +175,10 @@ int TakePackets(const LeagueConfig& config, std::vector<TrustedKey>& keys, HeldM
 
 // The newest key change a board's held packets carry for its trusted key.
 std::string KeyChangeOf(const HeldMonths& held, const TrustedKey& key) {
-  for (const auto& [month, boards] : std::views::reverse(held)) {
+  // Newest month first; a reversed view of the map is beyond the checker's compiler.
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (auto newest = held.rbegin(); newest != held.rend(); ++newest) {
+    const auto& boards = newest->second;
     const auto found = boards.find(key.address);
     if (found != boards.end() && found->second.packet.key == key.key) {
       return found->second.packet.keyChange;

@@ -10,7 +10,8 @@
 struct Month {
   int year = 0;
   int month = 0;  // 1-12
-  auto operator<=>(const Month&) const = default;
+  // clang-tidy 14 takes the defaulted comparison for a literal 0 used as a null pointer.
+  auto operator<=>(const Month&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 // "03-2024", the month as the league's files write it (the door's MM-DD-YYYY without the day).

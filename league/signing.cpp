@@ -141,6 +141,7 @@ std::string ShortCode(std::string_view text) {
   crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(text.data()),
                      text.size(), nullptr, 0);
   const std::uint64_t number =
-      hash[0] | (hash[1] << 8U) | (hash[2] << 16U) | (static_cast<std::uint64_t>(hash[3]) << 24U);
+      std::uint64_t{hash[0]} | (std::uint64_t{hash[1]} << 8U) | (std::uint64_t{hash[2]} << 16U) |
+      (std::uint64_t{hash[3]} << 24U);
   return Base36Four(number);
 }

@@ -18,7 +18,7 @@ class SecretKey {
   SecretKey(const SecretKey&) = default;
   SecretKey& operator=(const SecretKey&) = default;
   ~SecretKey();
-  const unsigned char* Data() const { return bytes_.data(); }
+  [[nodiscard]] const unsigned char* Data() const { return bytes_.data(); }
 
  private:
   std::array<unsigned char, kBytes> bytes_{};

@@ -53,14 +53,14 @@ std::optional<DealCards> ReadDealFile(long long number) {
 void WriteDealSet(long long files, const UniformSource& uniform,
                   const std::function<bool(long long number)>& wanted) {
   std::array<int, kCards + 1> deck{};  // deck[1..52]
-  for (int k = 1; k <= kCards; ++k) deck[k] = k;
+  for (int k = 1; k <= kCards; ++k) deck[static_cast<size_t>(k)] = k;
   std::vector<FileContent> set;
   for (long long f = 1; f <= files; ++f) {
     for (int i = 1; i <= kCards; ++i) {
       double u = uniform();
       if (!(u >= 0.0 && u < 1.0)) u = 0.0;
-      const int r = static_cast<int>(u * kCards) + 1;
-      std::swap(deck[i], deck[r]);
+      const int r = static_cast<int>(u * kCards) + 1;  // 1 to 52, as u is below 1
+      std::swap(deck[static_cast<size_t>(i)], deck[static_cast<size_t>(r)]);
     }
     if (!wanted(f)) continue;
     DealCards cards{};

@@ -40,13 +40,13 @@ class PlayerFileReader {
  public:
   // The file as it is on disk now, read as the records are asked for.
   explicit PlayerFileReader(const std::string& path);
-  // Content given whole.
+  // Content given whole: one record line read as the door reads it (tandedit's check).
   static PlayerFileReader OfContent(std::string_view content);
 
-  const std::string& FileDate() const { return fileDate_; }
-  size_t Count() const { return count_; }
+  [[nodiscard]] const std::string& FileDate() const { return fileDate_; }
+  [[nodiscard]] size_t Count() const { return count_; }
   // How many bytes of the file the records have still to come from, at most.
-  size_t BytesLeft() const;
+  [[nodiscard]] size_t BytesLeft() const;
   // The next record; nullopt after the last one the count names.
   std::optional<PlayerRecord> NextRecord();
   // The first three values of the line after the header as a winner, whether or not the count

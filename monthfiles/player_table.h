@@ -45,16 +45,15 @@ class PlayerTable {
   // The file the table was read from or last saved to; empty for a table made in memory.
   FileStamp source;
 
-  size_t Count() const { return entries_.size(); }
-  size_t Capacity() const { return entries_.capacity(); }
+  [[nodiscard]] size_t Count() const { return entries_.size(); }
   // Record i (from 0), whole.
-  PlayerRecord Record(size_t i) const;
-  std::string_view Name(size_t i) const;
-  std::string_view LastPlayDate(size_t i) const;
-  double MonthScore(size_t i) const { return entries_[i].monthScore; }
-  int DaysPlayed(size_t i) const { return entries_[i].daysPlayed; }
+  [[nodiscard]] PlayerRecord Record(size_t i) const;
+  [[nodiscard]] std::string_view Name(size_t i) const;
+  [[nodiscard]] std::string_view LastPlayDate(size_t i) const;
+  [[nodiscard]] double MonthScore(size_t i) const { return entries_[i].monthScore; }
+  [[nodiscard]] int DaysPlayed(size_t i) const { return entries_[i].daysPlayed; }
   // Where the first record of that name is, or npos.
-  size_t Find(std::string_view name) const;
+  [[nodiscard]] size_t Find(std::string_view name) const;
 
   // Room for that many records whose names and dates take that many bytes in all.
   void Reserve(size_t records, size_t textBytes);

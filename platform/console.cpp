@@ -4,11 +4,12 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
 
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string Csi(int a, int b, char final) {
   return "\x1b[" + std::to_string(a) + ";" + std::to_string(b) + final;
@@ -20,8 +21,8 @@ std::string AnsiAttribute(unsigned char attr) {
   std::string sgr = "\x1b[0;";
   if ((attr & 8) != 0) sgr += "1;";
   if ((attr & 128) != 0) sgr += "5;";
-  sgr += "3" + std::to_string(kPcToAnsi[attr & 7]) + ";4" +
-         std::to_string(kPcToAnsi[(attr >> 4) & 7]) + "m";
+  sgr += "3" + std::to_string(kPcToAnsi[static_cast<size_t>(attr & 7)]) + ";4" +
+         std::to_string(kPcToAnsi[static_cast<size_t>((attr >> 4) & 7)]) + "m";
   return sgr;
 }
 

@@ -30,16 +30,16 @@ class LocalConsole {
   // so before every wait).
   virtual void Flush() {}
 
-  int CursorRow() const { return screen_.CursorRow(); }
-  int CursorColumn() const { return screen_.CursorColumn(); }
-  const ScreenCopy& Screen() const { return screen_; }
+  [[nodiscard]] int CursorRow() const { return screen_.CursorRow(); }
+  [[nodiscard]] int CursorColumn() const { return screen_.CursorColumn(); }
+  [[nodiscard]] const ScreenCopy& Screen() const { return screen_; }
   ScreenCopy& Screen() { return screen_; }
 
  protected:
   // What reaches the terminal, already in its encoding (held back until the next Flush);
   // nothing when there is no terminal.
   virtual void Emit(std::string_view bytes) = 0;
-  virtual bool Utf8() const { return true; }
+  [[nodiscard]] virtual bool Utf8() const { return true; }
 
  private:
   ScreenCopy screen_;

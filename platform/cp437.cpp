@@ -58,8 +58,8 @@ std::optional<std::string> Cp437OfGlyphs(std::string_view utf8) {
 
 int Cp437Code(std::string_view utf8) {
   if (utf8.size() == 1) return static_cast<unsigned char>(utf8[0]) < 0x80 ? utf8[0] : -1;
-  for (int code = 1; code < 256; ++code) {
-    if (kCp437[code] == utf8) return code;
+  for (size_t code = 1; code < kCp437.size(); ++code) {
+    if (kCp437[code] == utf8) return static_cast<int>(code);
   }
   return -1;
 }

@@ -41,14 +41,14 @@ class EscapeScanner {
   Step Read(unsigned char byte);
   // Drops a sequence begun: the next byte is read as if none had been.
   void Reset();
-  bool InSequence() const { return state_ != State::kText; }
+  [[nodiscard]] bool InSequence() const { return state_ != State::kText; }
 
   // The sequence read last, once it has ended (or so far): what stands between its Esc and its
   // parameters ("" for Esc and one byte, "[", "O" or "[["), its first 32 parameter bytes, and
   // its last byte.
-  std::string_view Introducer() const { return introducer_; }
-  std::string_view Parameters() const { return parameters_; }
-  unsigned char Final() const { return final_; }
+  [[nodiscard]] std::string_view Introducer() const { return introducer_; }
+  [[nodiscard]] std::string_view Parameters() const { return parameters_; }
+  [[nodiscard]] unsigned char Final() const { return final_; }
 
  private:
   enum class State { kText, kEscape, kCsi, kOneMore };

@@ -25,9 +25,11 @@ class KeyDecoder {
   void Feed(std::string_view bytes);
   void NoMoreBytes();
 
-  bool HasKey() const { return !keys_.empty(); }
-  int NextKey();                                             // -1 when none is ready
-  bool Incomplete() const { return scanner_.InSequence(); }  // part of a sequence is held
+  [[nodiscard]] bool HasKey() const { return !keys_.empty(); }
+  int NextKey();  // -1 when none is ready
+  [[nodiscard]] bool Incomplete() const {
+    return scanner_.InSequence();
+  }  // part of a sequence is held
 
  private:
   void Finish();

@@ -3,6 +3,7 @@
 
 #include "platform/machine.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,7 +86,7 @@ int MinuteOfDay(const LocalTime& t) {
 }
 
 std::string HoursAndMinutes(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return text;
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%02d:%02d", t.hour % 100, t.minute % 100);
+  return text.data();
 }

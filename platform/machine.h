@@ -74,7 +74,7 @@ class Machine {
   // Sends what the link and the console hold back, without waiting.
   void SendHeldOutput();
   // Waits so far: what a link knows of its input holds until the next one.
-  unsigned long WaitCount() const { return waits_; }
+  [[nodiscard]] unsigned long WaitCount() const { return waits_; }
 
   // The caller's link while it is open: what it holds back, sent before every wait, and its
   // descriptors (-1 for none), whose hang-up ends every wait. Attaching forgets what the last
@@ -97,10 +97,10 @@ class Machine {
 
   virtual LocalConsole& Console() = 0;
   // The descriptor of the sysop's terminal the console writes to; -1 for none.
-  virtual int ConsoleDescriptor() const { return -1; }
+  [[nodiscard]] virtual int ConsoleDescriptor() const { return -1; }
   // The caller's link's descriptors while they are watched; -1 for none.
-  int LinkIn() const { return linkIn_; }
-  int LinkOut() const { return linkOut_; }
+  [[nodiscard]] int LinkIn() const { return linkIn_; }
+  [[nodiscard]] int LinkOut() const { return linkOut_; }
 
   virtual int DosMajorVersion() = 0;
   virtual std::string Environment(std::string_view name) = 0;
@@ -113,7 +113,9 @@ class Machine {
   virtual void Shell() = 0;
   virtual bool AwaitRoom(int fd, int ms) = 0;
   // A link is attached, or its descriptors are still watched.
-  bool LinkWatched() const { return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0; }
+  [[nodiscard]] bool LinkWatched() const {
+    return held_ != nullptr || linkIn_ >= 0 || linkOut_ >= 0;
+  }
 
  private:
   HeldOutput* held_ = nullptr;

@@ -8,10 +8,8 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +17,12 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/key_decoder.h"
@@ -54,7 +55,7 @@ std::array<struct sigaction, kFatalSignals.size()> previousFatal;
 sigset_t previousMask;
 
 // Colours off, whole-screen scroll region, cursor shown, and the prompt below the status line.
-constexpr char kTerminalRestore[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
+constexpr std::string_view kTerminalRestore = "\x1b[0m\x1b[r\x1b[?25h\x1b[25;1H\r\n";
 constexpr int kEscWaitMs = 50;
 // Beyond this the console's held bytes go out without waiting for the door to wait.
 constexpr size_t kConsoleHoldLimit = 64UL * 1024;
@@ -93,7 +94,7 @@ void WriteAll(int fd, const char* bytes, size_t size) {
 
 // Safe inside a signal handler.
 void RestoreTerminal() {
-  if (terminalShown) WriteAll(consoleFd, kTerminalRestore, sizeof kTerminalRestore - 1);
+  if (terminalShown) WriteAll(consoleFd, kTerminalRestore.data(), kTerminalRestore.size());
   terminalShown = 0;
   if (keyboardRaw) tcsetattr(keyboardFd, TCSANOW, &savedModes);
   keyboardRaw = 0;
@@ -110,7 +111,7 @@ extern "C" void OnHangup(int /*signal*/) {
   errno = saved;
 }
 
-extern "C" void OnFatalSignal(int signal, siginfo_t* info, void*) {
+extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
   const int saved = errno;
   RestoreTerminal();
   for (size_t i = 0; i < kFatalSignals.size(); ++i) {
@@ -224,7 +225,7 @@ class TerminalConsole : public LocalConsole {
     held_.append(bytes);
     if (held_.size() >= kConsoleHoldLimit) Flush();
   }
-  bool Utf8() const override { return utf8_; }
+  [[nodiscard]] bool Utf8() const override { return utf8_; }
 
  private:
   int fd_;
@@ -318,7 +319,7 @@ class RealMachine : public Machine {
   }
 
   bool HangupSignalled() override { return hangupSeen != 0; }
-  int ConsoleDescriptor() const override { return consoleFd_; }
+  [[nodiscard]] int ConsoleDescriptor() const override { return consoleFd_; }
 
   bool KeyWaiting() override {
     Pump();
@@ -414,8 +415,8 @@ class RealMachine : public Machine {
         dup2(consoleFd_, STDOUT_FILENO);
         dup2(consoleFd_, STDERR_FILENO);
       }
-      char* argv[] = {shell.data(), nullptr};
-      execvp(argv[0], argv);
+      std::array<char*, 2> argv = {shell.data(), nullptr};
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     // The shell is the sysop's: it runs to its end whatever the caller does meanwhile.

@@ -10,7 +10,7 @@ namespace {
 
 // ANSI colour numbers 0-7 (black red green yellow blue magenta cyan white) to PC colours; the
 // table is its own inverse.
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The numbers of a parameter text such as "1;31;40"; an empty field is -1 (default). Every
 // sequence of a screen goes through here, so they stay off the heap: a scanner keeps at most
@@ -19,10 +19,10 @@ struct Numbers {
   std::array<int, kEscapeParametersKept + 1> values{};
   size_t count = 0;
 
-  size_t size() const { return count; }
+  [[nodiscard]] size_t size() const { return count; }
   int operator[](size_t index) const { return values[index]; }
-  const int* begin() const { return values.data(); }
-  const int* end() const { return values.data() + count; }
+  [[nodiscard]] const int* begin() const { return values.data(); }
+  [[nodiscard]] const int* end() const { return values.data() + count; }
 };
 
 Numbers NumbersOf(std::string_view params) {
@@ -294,11 +294,11 @@ void ScreenCopy::ApplySgr(std::string_view params) {
     } else if (value == 25) {
       blink_ = false;
     } else if (value >= 30 && value <= 37) {
-      fg_ = kAnsiToPc[value - 30];
+      fg_ = kAnsiToPc[static_cast<size_t>(value - 30)];
     } else if (value == 39) {
       fg_ = 7;
     } else if (value >= 40 && value <= 47) {
-      bg_ = kAnsiToPc[value - 40];
+      bg_ = kAnsiToPc[static_cast<size_t>(value - 40)];
     } else if (value == 49) {
       bg_ = 0;
     }

@@ -19,6 +19,7 @@ struct Cell {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
+constexpr size_t kScreenCells = static_cast<size_t>(kScreenRows) * kScreenColumns;
 
 // The door's 80 x 25 copy of a screen, kept by interpreting the ANSI subset that the door and
 // its picture files send: cursor position and moves (H f A B C D), save and restore (s u),
@@ -32,23 +33,23 @@ class ScreenCopy {
   // Writes bytes as glyphs at the cursor, with no control meaning (status line arrows).
   void PutGlyphs(std::string_view bytes);
 
-  const Cell& At(int row, int column) const;  // 1-based
+  [[nodiscard]] const Cell& At(int row, int column) const;  // 1-based
   Cell& At(int row, int column);
-  std::string RowText(int row) const;  // the 80 characters of a row
+  [[nodiscard]] std::string RowText(int row) const;  // the 80 characters of a row
   // The characters of a row from column `from`, `count` cells.
-  std::string Text(int row, int from, int count) const;
+  [[nodiscard]] std::string Text(int row, int from, int count) const;
 
-  int CursorRow() const { return row_; }
-  int CursorColumn() const { return column_; }
+  [[nodiscard]] int CursorRow() const { return row_; }
+  [[nodiscard]] int CursorColumn() const { return column_; }
   void MoveCursor(int row, int column);
-  unsigned char Attribute() const { return attr_; }
+  [[nodiscard]] unsigned char Attribute() const { return attr_; }
   void SetAttribute(unsigned char attr);
-  int ScrollTop() const { return top_; }
-  int ScrollBottom() const { return bottom_; }
+  [[nodiscard]] int ScrollTop() const { return top_; }
+  [[nodiscard]] int ScrollBottom() const { return bottom_; }
   void SetScrollRegion(int top, int bottom);
   void Clear(int fromRow, int toRow);  // blanks rows in the current attribute
 
-  const std::array<Cell, kScreenRows * kScreenColumns>& Cells() const { return cells_; }
+  [[nodiscard]] const std::array<Cell, kScreenCells>& Cells() const { return cells_; }
 
  private:
   void Step(unsigned char byte);
@@ -61,7 +62,7 @@ class ScreenCopy {
   void ApplySgr(std::string_view params);
   void UpdateAttribute();
 
-  std::array<Cell, kScreenRows * kScreenColumns> cells_{};
+  std::array<Cell, kScreenCells> cells_{};
   int row_ = 1;
   int column_ = 1;
   int savedRow_ = 1;

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -38,7 +38,7 @@ namespace {
 constexpr std::chrono::seconds kWriteStallLimit{60};
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerFill = 16;
-constexpr size_t kBufferLimit = 64 * 1024;  // beyond it bytes wait in the system's buffer
+constexpr size_t kBufferLimit = 64UL * 1024;  // beyond it bytes wait in the system's buffer
 constexpr unsigned long kNotKnown = ~0UL;
 
 bool IsSocket(int fd) {
@@ -64,9 +64,10 @@ bool IsTcp(int fd) {
 
 // Raw input and output; character size, parity and speed stay as the board set them.
 void MakeRaw(termios& t) {
-  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-  t.c_oflag &= ~OPOST;
-  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF | IXANY);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag |= CREAD;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -170,7 +171,7 @@ class DescriptorLink final : public SerialLink {
   bool Flush() override;
   bool CarrierLost() override;
   void FlushInput() override;
-  int PollDescriptor() const override { return setup_.in; }
+  [[nodiscard]] int PollDescriptor() const override { return setup_.in; }
   [[nodiscard]] int OutputDescriptor() const override { return setup_.out; }
   [[nodiscard]] bool DescriptorsStayOpen() const override { return !setup_.owned; }
 
@@ -178,9 +179,9 @@ class DescriptorLink final : public SerialLink {
   bool SendRaw(std::string_view bytes) { return !gone_ && Deliver(bytes); }
 
  private:
-  size_t Buffered() const { return pending_.size() - next_; }
-  ssize_t ReadSome(char* data, size_t size);
-  ssize_t SendSome(const char* data, size_t size);
+  [[nodiscard]] size_t Buffered() const { return pending_.size() - next_; }
+  ssize_t ReadSome(char* data, size_t size) const;
+  ssize_t SendSome(const char* data, size_t size) const;
   void Take(const char* data, size_t size);
   void Fill(bool evenIfKnown = false);
   bool Deliver(std::string_view bytes);
@@ -189,7 +190,7 @@ class DescriptorLink final : public SerialLink {
   bool socketIn_;
   bool socketOut_;
   bool plainWrites_;  // a write raises no SIGPIPE that would end the program
-  bool watchDcd_;
+  bool watchDcd_{false};
   bool gone_ = false;
   std::string pending_;
   size_t next_ = 0;
@@ -208,8 +209,7 @@ DescriptorLink::DescriptorLink(const LinkSetup& setup)
     : setup_(setup),
       socketIn_(IsSocket(setup.in)),
       socketOut_(IsSocket(setup.out)),
-      plainWrites_(::isatty(setup.out) == 1 || SigpipeIgnored()),
-      watchDcd_(false) {
+      plainWrites_(::isatty(setup.out) == 1 || SigpipeIgnored()) {
   termios t{};
   if (::isatty(setup_.in) == 1 && ::tcgetattr(setup_.in, &t) == 0) {
     watchDcd_ = (t.c_cflag & CLOCAL) == 0 && HasModemLines(setup_.in);
@@ -228,12 +228,12 @@ DescriptorLink::~DescriptorLink() {
   if (setup_.owned) ::close(setup_.in);
 }
 
-ssize_t DescriptorLink::ReadSome(char* data, size_t size) {
+ssize_t DescriptorLink::ReadSome(char* data, size_t size) const {
   if (socketIn_) return ::recv(setup_.in, data, size, MSG_DONTWAIT);
   return ::read(setup_.in, data, size);
 }
 
-ssize_t DescriptorLink::SendSome(const char* data, size_t size) {
+ssize_t DescriptorLink::SendSome(const char* data, size_t size) const {
   if (socketOut_) return ::send(setup_.out, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (plainWrites_) return ::write(setup_.out, data, size);
   return WriteWithoutSigpipe(setup_.out, data, size);
@@ -465,8 +465,8 @@ std::unique_ptr<SerialLink> OpenDeviceLink(const std::string& path) {
   MakeRaw(t);
   t.c_iflag |= IXON | IXOFF;
   t.c_cflag |= CRTSCTS;
-  t.c_cflag &= ~HUPCL;  // closing the port must not drop the caller
-  if (HasModemLines(fd)) t.c_cflag &= ~CLOCAL;
+  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);  // closing the port must not drop the caller
+  if (HasModemLines(fd)) t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
   if (::tcsetattr(fd, TCSANOW, &t) != 0) {
     ::close(fd);
     return nullptr;

@@ -159,10 +159,6 @@ void SerialSetCharset(LinkCharset charset) {
   kit.typed = -1;
 }
 
-LinkCharset SerialCharset() {
-  return TheKit().charset;
-}
-
 void SerialSetUtf8(bool on) {
   SerialSetCharset({on, LowCodes::kGlyphs});
 }

@@ -50,7 +50,6 @@ struct LinkCharset {
 
 // The caller's path; lasts across closes and reopens of the port.
 void SerialSetCharset(LinkCharset charset);
-LinkCharset SerialCharset();
 // A UTF-8 terminal that shows every glyph, or CP437.
 void SerialSetUtf8(bool on);
 
@@ -71,7 +70,7 @@ class SerialLink {
   // The link's own word: the end of its input, a hang-up or a failed write seen, DCD low.
   virtual bool CarrierLost() = 0;
   virtual void FlushInput() = 0;
-  virtual int PollDescriptor() const = 0;                  // input; -1 when none
+  [[nodiscard]] virtual int PollDescriptor() const = 0;    // input; -1 when none
   [[nodiscard]] virtual int OutputDescriptor() const = 0;  // -1 when none
   // Whether its descriptors stay open once it is closed (inherited ones do).
   [[nodiscard]] virtual bool DescriptorsStayOpen() const = 0;

@@ -59,10 +59,10 @@ std::vector<std::string> SplitAtCrLf(std::string_view content) {
 // over itself must arrive in one piece.
 bool Animates(std::string_view line) {
   const std::string upper = Upper(line);
-  for (const char* move : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[S"}) {
-    if (upper.find(move) != std::string::npos) return true;
-  }
-  return false;
+  constexpr std::array<std::string_view, 5> kMoves = {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D",
+                                                      "\x1b[S"};
+  return std::ranges::any_of(
+      kMoves, [&](std::string_view move) { return upper.find(move) != std::string::npos; });
 }
 
 void SendAnimated(const std::vector<std::string>& lines) {

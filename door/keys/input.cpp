@@ -54,7 +54,7 @@ struct WrappedLines {
     length -= line.size();
     return line;
   }
-  std::string Joined(const std::string& current) const {
+  [[nodiscard]] std::string Joined(const std::string& current) const {
     std::string all;
     for (const std::string& line : lines) all += line;
     return all + current;

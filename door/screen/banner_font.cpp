@@ -118,10 +118,6 @@ const GlyphRows& BannerGlyph(unsigned char ch) {
   return kGlyphs[ch - 32];
 }
 
-int PackAttribute(int fg, int bg) {
-  return (bg & 15) * 16 + (fg & 15) + ((fg & 16) != 0 ? 128 : 0);
-}
-
 void UnpackAttribute(int attribute, int& fg, int& bg) {
   fg = (attribute & 15) + ((attribute & 128) != 0 ? 16 : 0);
   bg = (attribute / 16) & 7;

@@ -19,5 +19,4 @@ void BigBanner(std::string_view text, std::string_view fill, int row, int col, i
 
 // A colour attribute: background in the high nibble, foreground in the low, and bit 7 for a
 // blinking foreground (16 and above).
-int PackAttribute(int fg, int bg);
 void UnpackAttribute(int attribute, int& fg, int& bg);

@@ -4,6 +4,7 @@
 #include "door/screen/output.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,15 @@ struct ColourCode {
   char code;
   int colour;  // the bright colour; the dark twin is 8 less
 };
-constexpr ColourCode kColourCodes[] = {
-    {'~', 9}, {'`', 10}, {'@', 11}, {'^', 12}, {'|', 13}, {'{', 14}, {'}', 15},
-};
+constexpr std::array<ColourCode, 7> kColourCodes = {{
+    {'~', 9},
+    {'`', 10},
+    {'@', 11},
+    {'^', 12},
+    {'|', 13},
+    {'{', 14},
+    {'}', 15},
+}};
 
 int CodeColour(char ch) {
   for (const ColourCode& code : kColourCodes) {
@@ -46,7 +53,7 @@ struct Forms {
     coloured.append(bytes);
     visible.insert(visible.end(), bytes.size(), shown);
   }
-  std::string Plain() const {
+  [[nodiscard]] std::string Plain() const {
     std::string plain;
     for (size_t i = 0; i < coloured.size(); ++i) {
       if (visible[i]) plain += coloured[i];
@@ -133,15 +140,17 @@ int16_t Clamp(int value, int low, int high) {
 }  // namespace
 
 AnsiPieces AnsiColour(int fg, int bg) {
-  static const char* const kForeground[16] = {
+  static constexpr std::array<const char*, 16> kForeground = {
       "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
       "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;",
   };
-  static const char* const kBackground[8] = {"40m", "44m", "42m", "46m",
-                                             "41m", "45m", "43m", "47m"};
+  static constexpr std::array<const char*, 8> kBackground = {"40m", "44m", "42m", "46m",
+                                                             "41m", "45m", "43m", "47m"};
   if (Caller().colourEnabled == 0) return {std::string(1, kEsc) + "[1;37;", "40m"};
-  const char* foreground = (fg >= 0 && fg <= 15) ? kForeground[fg] : kForeground[15];
-  const char* background = (bg >= 0 && bg <= 7) ? kBackground[bg] : kBackground[0];
+  const char* foreground =
+      (fg >= 0 && fg <= 15) ? kForeground[static_cast<size_t>(fg)] : kForeground[15];
+  const char* background =
+      (bg >= 0 && bg <= 7) ? kBackground[static_cast<size_t>(bg)] : kBackground[0];
   return {std::string(1, kEsc) + foreground, background};
 }
 
@@ -157,13 +166,6 @@ std::string ColourSequence(int fg, int bg, bool blink) {
   sequence += sequence;
   sequence[12] = '5';
   return sequence;
-}
-
-std::string PlainText(std::string_view text) {
-  Forms forms;
-  forms.Append(text, true);
-  ProcessCodes(forms, 15, 0, false);
-  return forms.Plain();
 }
 
 void DoorPrint(std::string& text, int fg, int bg, int blink, int beep, int row, int col,

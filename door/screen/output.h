@@ -30,5 +30,3 @@ inline void DoorCls(int&& bg) {
   DoorCls(bg);
 }
 
-// The plain form of a text: what remains visible once its colour codes are processed.
-std::string PlainText(std::string_view text);

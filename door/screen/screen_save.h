@@ -6,7 +6,7 @@
 
 #include "platform/screen.h"
 
-using SavedScreen = std::array<Cell, kScreenRows * kScreenColumns>;
+using SavedScreen = std::array<Cell, kScreenCells>;
 
 // The local console's own copy of its screen; there is one page, and no snow to wait for.
 SavedScreen SaveScreen(int page = 0, int fast = 1);

@@ -3,6 +3,7 @@
 #include "door/screen/status_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ constexpr int kBarText = 0;
 // or scroll the screen. Returns the column after it.
 int Put(int row, int col, std::string_view text, int fg = kBarText, int bg = kOnBar) {
   if (col > kScreenColumns) return col;
-  const std::string_view shown = text.substr(0, static_cast<size_t>(kScreenColumns - col + 1));
+  const int room = kScreenColumns - col + 1;
+  const std::string_view shown = text.substr(0, static_cast<size_t>(room));
   LocalConsole& console = TheMachine().Console();
   console.GotoXY(row, col);
   console.SetColour(fg, bg);
@@ -54,9 +56,9 @@ std::string NodeField() {
 
 // Minutes at column 71 in three places, or at 70 when they need four.
 void PutMinutes(int row, int minutes) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d", minutes);
-  Put(row, minutes > 999 ? 70 : 71, text);
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%3d", minutes);
+  Put(row, minutes > 999 ? 70 : 71, text.data());
 }
 
 std::string WithThousands(int value) {
@@ -104,7 +106,10 @@ void DrawStatus() {
 }
 
 std::string HelpKeys() {
-  constexpr std::string_view kUp = "\x18", kDown = "\x19", kRight = "\x1a", kLeft = "\x1b";
+  constexpr std::string_view kUp = "\x18";
+  constexpr std::string_view kDown = "\x19";
+  constexpr std::string_view kRight = "\x1a";
+  constexpr std::string_view kLeft = "\x1b";
   if (VisitTakesExitRequest()) {
     return "ALT-N = NEXT   ALT-X = DOS    " + std::string(kUp) + " = Time+   " +
            std::string(kDown) + " = Time-   " + std::string(kRight) + " = Level+   " +

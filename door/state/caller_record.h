@@ -22,7 +22,8 @@ struct DropFileText {
 // Everything the door knows about the caller, the connection, the board and its own
 // configuration. One instance for the whole program (Caller(), door/state/program_state.h). Flags
 // marked -1/0 hold -1 for true, flags marked 1/0 hold 1 for true; each is tested against its own
-// true value.
+// true value. There is one, so its fields keep the record's order rather than the tightest one.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct CallerRecord {
   // Fields the door uses, in their declared order.
   std::string alias;

@@ -70,6 +70,8 @@ void TellCallerWithoutConsole() {
 std::string CentringBlanks(const std::string& widthText) {
   const std::string cut = widthText.substr(0, 78);
   const double blanks = std::nearbyint((80.0 - static_cast<double>(cut.size())) / 2.0);
+  // Braces would take the list constructor: two characters, not the blanks.
+  // NOLINTNEXTLINE(modernize-return-braced-init-list)
   return std::string(static_cast<size_t>(blanks), ' ');
 }
 

@@ -25,7 +25,8 @@ bool CallIsLocal() {
 }
 
 [[noreturn]] void KeyboardTimeout(int seconds) {
-  const std::string message = "Keyboard timeout after" + NumberText(seconds / 60) + "." +
+  const int minutes = seconds / 60;
+  const std::string message = "Keyboard timeout after" + NumberText(minutes) + "." +
                               std::to_string((seconds % 60) * 100 / 60) + " minutes . . .";
   DoorNewLine(2);
   DoorPrint(message, 12, 0, 0, 1, 0, 0, 1, 1);

@@ -53,6 +53,14 @@ std::string EmptyLines(int n) {
   return lines;
 }
 
+// rankbul's reading of a player.dat of that content.
+std::vector<BulletinEntry> TopTenOf(std::string_view content) {
+  const ScopedWorkDir dir;
+  WriteTestFile("player.dat", content);
+  PlayerFileReader reader("player.dat");
+  return ReadTopTen(reader);
+}
+
 std::string PlayerFile(const std::vector<BulletinEntry>& entries, int count) {
   std::string file = "12-01-1995\r\n " + std::to_string(count) + " \r\n";
   for (const BulletinEntry& e : entries) {
@@ -63,7 +71,7 @@ std::string PlayerFile(const std::vector<BulletinEntry>& entries, int count) {
 }
 
 TEST(Bulletins, NoPlayers) {
-  const auto entries = ReadTopTen("00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n");
+  const auto entries = TopTenOf("00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n");
   EXPECT_TRUE(entries.empty());
   EXPECT_EQ(AnsiBulletin(entries), kAnsiHead + EmptyLines(13) + kAnsiTail);
   EXPECT_EQ(PlainBulletin(entries), kPlainHead + "\r\n");
@@ -105,7 +113,7 @@ TEST(Bulletins, OnlyTheFirstTenAreReadAndListed) {
     for (int i = 0; i < c.records; ++i) {
       all.push_back({"Player " + std::to_string(100 + i), double(i % 31), double(5000 - i)});
     }
-    const auto entries = ReadTopTen(PlayerFile(all, c.count));
+    const auto entries = TopTenOf(PlayerFile(all, c.count));
     ASSERT_EQ(entries.size(), size_t(c.listed)) << c.count;
     std::string ansi = kAnsiHead;
     std::string plain = kPlainHead;
@@ -122,8 +130,8 @@ TEST(Bulletins, OnlyTheFirstTenAreReadAndListed) {
 }
 
 TEST(Bulletins, ShortPlayerFileIsRefused) {
-  EXPECT_THROW(ReadTopTen("12-01-1995\r\n 3 \r\n\"A\",\"12-21-1995\",10,1\r\n"), BulletinFailure);
-  EXPECT_THROW(ReadTopTen(""), BulletinFailure);
+  EXPECT_THROW(TopTenOf("12-01-1995\r\n 3 \r\n\"A\",\"12-21-1995\",10,1\r\n"), BulletinFailure);
+  EXPECT_THROW(TopTenOf(""), MonthFileFailure);  // refused at the header, by the reader
 }
 
 TEST(Bulletins, TheTenAreReadAsTheGameReadsThemAndNoFurther) {
@@ -131,12 +139,12 @@ TEST(Bulletins, TheTenAreReadAsTheGameReadsThemAndNoFurther) {
   for (int i = 2; i <= 10; ++i) file += "\"P" + std::to_string(i) + "\",\"12-21-1995\",10,1\r\n";
   // Past the ten nothing is read, not even damage.
   const std::string past = "\"P11\",\"12-21-1995\",10,99\r\n";
-  const auto entries = ReadTopTen(file + past);
+  const auto entries = TopTenOf(file + past);
   ASSERT_EQ(entries.size(), 10u);
   EXPECT_EQ(entries[0].name, "Evil  [2J");
   EXPECT_EQ(AnsiBulletin(entries).find("\x1b[2J"), std::string::npos);
   try {
-    ReadTopTen("12-01-1995\r\n 2 \r\n\"A\",\"12-21-1995\",10,1\r\n" + past);
+    TopTenOf("12-01-1995\r\n 2 \r\n\"A\",\"12-21-1995\",10,1\r\n" + past);
     FAIL() << "no failure";
   } catch (const BulletinFailure& failure) {
     EXPECT_NE(std::string(failure.what()).find("record 2"), std::string::npos) << failure.what();

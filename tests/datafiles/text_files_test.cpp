@@ -155,13 +155,6 @@ TEST(ItemReader, NumbersIgnoreBlanksAndLineEndsAroundThem) {
   EXPECT_EQ(reader.NextNumber(), std::nullopt);
 }
 
-TEST(ItemReader, RestIsWhatFollowsTheItemsRead) {
-  ItemReader reader("skip\r\n 3 \r\nrest\r\n");
-  reader.NextText();
-  reader.NextNumber();
-  EXPECT_EQ(reader.Rest(), "rest\r\n");
-}
-
 TEST(NumberForms, EveryValueReadsBackAsWrittenWithoutExponent) {
   struct Case {
     double value;

@@ -10,8 +10,8 @@
 
 #include "common/work_dir.h"
 #include "door/state/program_state.h"
-#include "platform/fake_machine.h"
-#include "serial/fake_link.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 // A fresh caller record, a fake machine and a fake caller link, in an empty temporary
 // directory that is the working directory for the test.

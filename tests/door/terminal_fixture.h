@@ -8,10 +8,10 @@
 
 #include "common/work_dir.h"
 #include "door/state/program_state.h"
-#include "platform/fake_machine.h"
 #include "platform/screen.h"
-#include "serial/fake_link.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 // A remote ANSI caller in colour on the fake link, with the sysop's display on, at 10:00:00
 // on the fake clock, in an empty temporary working directory.

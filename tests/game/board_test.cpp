@@ -86,7 +86,7 @@ TEST_F(BoardTest, TheTenIsAsWideAsTheOthers) {
 }
 
 TEST_F(BoardTest, RemovingTheLastCardLeavesTheColumnsBlankAndTheArrow) {
-  ShowArrow(ArrowColumnOf(2));
+  ShowArrow(ArrowOver(2));
   Put(2, kSevenOfHearts);
   TakeFromPile(hand, 2);
   EXPECT_TRUE(hand.piles[1].cards.empty());

@@ -12,10 +12,10 @@
 #include "door/state/program_state.h"
 #include "game/records.h"
 #include "monthfiles/player_file.h"
-#include "platform/fake_machine.h"
 #include "platform/screen.h"
-#include "serial/fake_link.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 // A fresh caller and game on a fake machine (21 December 1995, 10:00) and a fake caller link,
 // in an empty temporary directory that is the working directory for the test.
@@ -56,10 +56,10 @@ class GameFixture : public ::testing::Test {
   static std::string ReadFile(const std::string& name) { return ReadTestFile(name); }
   // player.dat holding the game's table as it stands in memory, as the saves find it on disk.
   static void PutTableOnDisk() {
-    const PlayerTable& table = Game().table;
-    std::string file = PlayerFileHeader(table.fileDate, table.Count());
-    for (size_t i = 0; i < table.Count(); ++i) file += PlayerRecordLine(table.Record(i));
-    WriteTestFile("player.dat", file);
+    FileReplacement file("player.dat");
+    WritePlayerTable(Game().table, file);
+    file.Finish();
+    file.Commit();
   }
 
   const ScreenCopy& Screen() { return fake.machine.Console().Screen(); }

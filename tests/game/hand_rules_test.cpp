@@ -18,7 +18,7 @@ HandState HandWith(const Piles& piles, int selected = 1, FreeCard free = FreeCar
     for (int value : piles[p]) PushCard(hand.piles[p], Card{value, {}});
   }
   hand.selectedPile = selected;
-  hand.arrowColumn = ArrowColumnOf(selected);
+  hand.arrowColumn = PileColumn(selected) + 2;  // the card's middle
   hand.freeCard = free;
   return hand;
 }
@@ -192,7 +192,6 @@ TEST(HandRulesTest, TheArrowWrapsBothWays) {
   const int columns[] = {47, 55, 63, 71};
   for (int pile = 1; pile <= 4; ++pile) {
     const int column = columns[pile - 1];
-    EXPECT_EQ(ArrowColumnOf(pile), column);
     EXPECT_EQ(PileColumn(pile), column - 2);
     EXPECT_EQ(PileUnderArrow(column), pile);
     EXPECT_EQ(ArrowRight(column), columns[pile % 4]);

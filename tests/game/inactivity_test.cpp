@@ -60,8 +60,9 @@ TEST_F(InactivityTest, AtTheMenu) {
 }
 
 TEST_F(InactivityTest, MidHandAfterTheLastKey) {
+  WriteDealFile(1, InOrder());
   link.Type("6", machine().Clock() + 100);
-  const double end = EndsAfter([] { PlayLoadedHand(1, 1, DealOf(InOrder())); });
+  const double end = EndsAfter([] { PlayHand(1, 1); });
   EXPECT_GE(end, 401);
   EXPECT_LT(end, 402);
   EXPECT_EQ(Screen().At(3, 55).ch, 25);  // the key was taken: the arrow over pile 2

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/dead_pid.h"
+#include "common/heap.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/file_replacement.h"
 #include "datafiles/items.h"
@@ -383,10 +384,12 @@ TEST_F(MonthFilesTest, ADamagedCountIsRefusedBeforeAnythingIsAllocatedOrWritten)
     const std::map<std::string, std::string> before = Snapshot();
     Game() = GameState{};
     Sent().clear();
+    const size_t heap = HeapInUse();
     EXPECT_EQ(Start(), 0) << c.count;
     EXPECT_TRUE(SentShows(kDamaged)) << c.count;
     EXPECT_FALSE(SentShows(kMaintenance)) << c.count;
-    EXPECT_LT(Game().table.Capacity(), 10U) << c.count;
+    // A table for the count would hold megabytes; the screens and the log take far less.
+    EXPECT_LT(HeapInUse(), heap + 1024 * 1024) << c.count;
     std::map<std::string, std::string> after = Snapshot();
     EXPECT_THAT(after["HINJO.ERR"], HasSubstr("ERROR #  62  in Line 210 ")) << c.count;
     after.erase("HINJO.ERR");

@@ -8,6 +8,7 @@
 
 #include "door/screen/output.h"
 #include "game/deck.h"
+#include "game/hand_rules.h"
 #include "game/records.h"
 #include "game_fixture.h"
 
@@ -34,6 +35,8 @@ class PlayFixture : public GameFixture {
     }
     return deal;
   }
+  // The arrow's column over a pile: the card's middle.
+  static int ArrowOver(int pile) { return PileColumn(pile) + 2; }
   static std::vector<int> InOrder() {
     std::vector<int> values;
     for (int v = 1; v <= 52; ++v) values.push_back(v);

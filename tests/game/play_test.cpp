@@ -128,8 +128,9 @@ TEST_F(PlayTest, AHandStartsWithThePanelTheArrowAndTheFirstRow) {
   const Case cases[] = {{3, 1, " 2 "}, {3, 3, " 0 "}, {10, 1, " 9 "}};
   for (const Case& c : cases) {
     Game().handsPerDay = c.handsPerDay;
+    WriteDealFile(3 * static_cast<int>(c.handsPerDay) + c.hand, InOrder());
     link.Type("D");
-    PlayLoadedHand(4, c.hand, DealOf(InOrder()));
+    PlayHand(4, c.hand);
     EXPECT_EQ(Text(11, 17, 2), " 4");
     EXPECT_EQ(Attr(11, 18), 0x0B);
     EXPECT_EQ(Text(13, 17, 3), c.handsLeft) << c.handsPerDay << " " << c.hand;
@@ -255,7 +256,7 @@ TEST_F(PlayTest, KeysThatOnlyParkTheCursor) {
   for (const Case& c : cases) {
     HandState hand = Laid(c.piles, 40);
     hand.selectedPile = c.selected;
-    hand.arrowColumn = ArrowColumnOf(c.selected);
+    hand.arrowColumn = ArrowOver(c.selected);
     hand.freeCard = c.free;
     const HandState before = hand;
     const std::string park = ParkBytes(4, c.column);

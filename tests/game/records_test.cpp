@@ -39,20 +39,18 @@ TEST_F(PlayerFilesTest, FileFromTandinitLoadsAsAnEmptyTable) {
   ReadPlayerHeader();
   EXPECT_EQ(Game().table.fileDate, "00-00-00");
   EXPECT_EQ(Game().table.Count(), 0u);
-  EXPECT_GE(Game().table.Capacity(), 1u);
   LoadScoreFiles();
   EXPECT_EQ(Game().table.Count(), 0u);
   EXPECT_EQ(Game().winner.name, "Nobody");
   EXPECT_EQ(Game().winner.score, 0);
 }
 
-TEST_F(PlayerFilesTest, HeaderSizesTheTableForOneMore) {
+TEST_F(PlayerFilesTest, HeaderGivesTheDateAndTheCount) {
   WriteFile("player.dat",
             "12-01-1995\r\n 2 \r\n\"A\",\"12-02-1995\",10,1\r\n\"B\",\"12-03-1995\",0,1\r\n");
   ReadPlayerHeader();
   EXPECT_EQ(Game().table.fileDate, "12-01-1995");
   EXPECT_EQ(Game().table.Count(), 2u);
-  EXPECT_GE(Game().table.Capacity(), 3u);
 }
 
 TEST_F(PlayerFilesTest, SaveWritesTheFileByteForByte) {

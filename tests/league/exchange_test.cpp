@@ -599,15 +599,22 @@ TEST_F(LeagueExchange, ABoardsNewKeyIsTakenWhenItsOldKeySignedItAndTheOldOneIsRe
   EXPECT_EQ(Hub().refused, 1);
 }
 
+// The board's scores read from a player.dat of that content.
+BoardScores ScoresOfFile(std::string_view content) {
+  const ScopedWorkDir dir;
+  WriteTestFile("player.dat", content);
+  return ReadBoardScores();
+}
+
 TEST(LeagueBoardScores, ThePlayerFileRead) {
-  const BoardScores scores = BoardScoresOf(
+  const BoardScores scores = ScoresOfFile(
       "03-02-2024\r\n 3 \r\n\"Bo\",\"03-02-2024\",40,1\r\n\"Ann \x1b[5m\",\"03-05-2024\",1250,3\r\n"
       "\"Cy, Jr.\",\"03-04-2024\",40,2\r\n");
   EXPECT_EQ(scores.month, (Month{2024, 3}));
   EXPECT_EQ(scores.players,
             (std::vector<PlayerScore>{{"Ann  [5m", 1250, 3}, {"Bo", 40, 1}, {"Cy, Jr.", 40, 2}}));
 
-  const BoardScores fresh = BoardScoresOf("00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n");
+  const BoardScores fresh = ScoresOfFile("00-00-00\r\n 0 \r\n\"Nobody\",\"00-00-00\",0\r\n");
   EXPECT_FALSE(fresh.month);
   EXPECT_TRUE(fresh.players.empty());
 
@@ -616,7 +623,7 @@ TEST(LeagueBoardScores, ThePlayerFileRead) {
     many += ListLine().Text("P" + std::to_string(i)).Text("03-02-2024").Number(i).Number(1).Line();
     many += "\r\n";
   }
-  const BoardScores best = BoardScoresOf(many);
+  const BoardScores best = ScoresOfFile(many);
   ASSERT_EQ(best.players.size(), kMaxPacketPlayers);
   EXPECT_EQ(best.players.front().name, "P1199");
   EXPECT_EQ(best.players.back().name, "P200");
@@ -626,7 +633,7 @@ TEST(LeagueBoardScores, ThePlayerFileRead) {
         "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",-4,1\r\n",
         "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",4.5,1\r\n",
         "03-02-2024\r\n 1 \r\n\"Bo\",\"03-02-2024\",4,32\r\n", ""}) {
-    EXPECT_THROW(BoardScoresOf(damaged), LeagueFailure) << damaged;
+    EXPECT_THROW(ScoresOfFile(damaged), LeagueFailure) << damaged;
   }
 }
 

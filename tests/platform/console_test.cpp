@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/fake_machine.h"
 #include "platform/screen.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fake machine's clock, scripted keys and wakes, as the door's tests rely on them.
 
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 
 #include <gtest/gtest.h>
 

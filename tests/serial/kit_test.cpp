@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/fake_machine.h"
 #include "platform/machine.h"
-#include "serial/fake_link.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 
@@ -162,7 +162,6 @@ TEST_F(KitTest, EachPathGetsTheBytesItCarriesToTheScreen) {
   Open();
   for (const Case& k : cases) {
     SerialSetCharset(k.charset);
-    EXPECT_EQ(SerialCharset(), k.charset);
     link.state->sent.clear();
     SerialWriteString(row);
     EXPECT_EQ(link.state->sent, k.sent) << k.charset.utf8 << static_cast<int>(k.charset.lowCodes);

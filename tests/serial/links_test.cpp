@@ -26,11 +26,11 @@
 
 #include "common/work_dir.h"
 #include "platform/errors.h"
-#include "platform/fake_machine.h"
 #include "platform/real_machine.h"
-#include "serial/fake_link.h"
 #include "serial/serial.h"
 #include "telnet_cases.h"
+#include "tests/doubles/fake_link.h"
+#include "tests/doubles/fake_machine.h"
 
 namespace {
 

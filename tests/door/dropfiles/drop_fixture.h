@@ -14,7 +14,7 @@
 #include "door/state/program_state.h"
 #include "door/state/visit_end.h"
 #include "platform/errors.h"
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 #include "trap.h"
 
 // A fresh caller record and fake machine in an empty temporary directory that is the working

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "sysop_fixture.h"
 
@@ -12,14 +14,13 @@ namespace {
 
 class BannerTest : public SysopFixture {};
 
-TEST(AttributeTest, PacksColoursWithTheBlinkBit) {
+TEST(AttributeTest, UnpacksColoursWithTheBlinkBit) {
   struct Case {
     int fg, bg, attribute;
   };
   const Case cases[] = {{7, 0, 0x07},  {15, 4, 0x4F}, {31, 4, 207}, {0, 7, 0x70},
                         {16, 7, 0xF0}, {14, 1, 0x1E}, {12, 0, 0x0C}};
   for (const Case& c : cases) {
-    EXPECT_EQ(PackAttribute(c.fg, c.bg), c.attribute) << c.fg << " on " << c.bg;
     int fg = -1;
     int bg = -1;
     UnpackAttribute(c.attribute, fg, bg);
@@ -28,16 +29,16 @@ TEST(AttributeTest, PacksColoursWithTheBlinkBit) {
   }
 }
 
-TEST(AttributeTest, UnpackUndoesPackForEveryColour) {
-  for (int fg = 0; fg < 32; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      int f = -1;
-      int b = -1;
-      UnpackAttribute(PackAttribute(fg, bg), f, b);
-      EXPECT_EQ(f, fg);
-      EXPECT_EQ(b, bg);
-    }
+TEST(AttributeTest, EachOfTheByteValuesHasColoursOfItsOwn) {
+  std::set<std::pair<int, int>> seen;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    int fg = -1;
+    int bg = -1;
+    UnpackAttribute(attribute, fg, bg);
+    EXPECT_TRUE(fg >= 0 && fg < 32 && bg >= 0 && bg < 8) << attribute;
+    seen.insert({fg, bg});
   }
+  EXPECT_EQ(seen.size(), 256U);
 }
 
 TEST(AttributeTest, UnpackDropsTheBrightBackgroundBit) {

@@ -94,7 +94,8 @@ TEST_F(OutputTest, ColourCodes) {
       sent().clear();
       DoorPrint(k.text, 7, 0, 0, 0, 1, 1, 0, 0, 0, 1);
       EXPECT_EQ(sent(), At(1, 1) + k.body + R) << k.text;
-      EXPECT_EQ(PlainText(k.text), k.plain) << k.text;
+      EXPECT_EQ(CallerScreen().Text(1, 1, static_cast<int>(k.plain.size()) + 1), k.plain + " ")
+          << k.text;
       EXPECT_EQ(Caller().cursorColumn, 1 + static_cast<int>(k.plain.size())) << k.text;
     }
   }

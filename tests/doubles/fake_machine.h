@@ -40,7 +40,9 @@ class FakeMachine : public Machine {
   // Clock.
   void SetTime(const LocalTime& t);
   void Advance(double seconds);
-  double Clock() const { return micros_ / 1e6; }  // seconds since the fake epoch
+  double Clock() const {
+    return static_cast<double>(micros_) / 1e6;
+  }  // seconds since the fake epoch
   // Wakes a waiting door at the given fake clock value (used by fake serial links).
   void AddWake(double clock);
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_machine.h"
 #include "serial/serial.h"
+#include "tests/doubles/fake_machine.h"
 
 // What a fake link records and delivers; shared between the test and the link the kit owns.
 struct FakeLinkState {

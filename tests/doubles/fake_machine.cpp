@@ -1,6 +1,6 @@
 // The fake machine's clock and scripts: waits jump to the next scripted key, wake or hang-up.
 
-#include "platform/fake_machine.h"
+#include "tests/doubles/fake_machine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The fake link and the scoped opener that gives it to the serial kit.
 
-#include "serial/fake_link.h"
+#include "tests/doubles/fake_link.h"
 
 #include <algorithm>
 #include <cmath>
