@@ -8,6 +8,23 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
+
+namespace {
+
+ScreensOfProgram programScreens = nullptr;
+
+}  // namespace
+
+void SetScreensOfProgram(ScreensOfProgram screens) {
+  programScreens = screens;
+}
+
+void LogWhereTheSysopLooks(std::string_view line) {
+  const std::vector<int> screens =
+      programScreens != nullptr ? programScreens() : std::vector<int>{};
+  LogWhereTheSysopLooks(line, screens);
+}
 
 bool SameFileAsAny(int fd, std::span<const int> others) {
   struct stat own {};

@@ -4,12 +4,22 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Sends the line (without its line end) to syslog under the ident "tandral", and to standard
 // error with a line end after it unless standard error is open on the same file as one of
 // `screens` (the caller's link, the sysop's console; -1 for none), where it would land in the
 // middle of a screen.
 void LogWhereTheSysopLooks(std::string_view line, std::span<const int> screens);
+
+// The screens of the running program, for a log that cannot name them itself: the door sets
+// its caller's link and console once its trap runs; other programs have none, and their
+// standard error is the sysop's terminal or the board's log.
+using ScreensOfProgram = std::vector<int> (*)();
+void SetScreensOfProgram(ScreensOfProgram screens);
+// The same last resort with the screens the program set. The one rule of every log of the
+// programs: a line its file cannot take goes here, and the program goes on.
+void LogWhereTheSysopLooks(std::string_view line);
 
 // Whether the open descriptor `fd` is the same file as one of `others`; false when `fd` is not
 // open.

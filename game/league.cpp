@@ -37,19 +37,11 @@ std::time_t MachineTime() {
   return std::mktime(&local);
 }
 
-// The league's log may itself be what fails; the visit goes on then too.
-void LogQuietly(std::string_view line) {
-  try {
-    LogLeague(MachineTime(), line);
-  } catch (const std::exception&) {
-  }
-}
-
 // Where the sysop looks: league.log, HINJO.ERR, and the console below where an error's detail
 // would be, for two seconds (a key ends them) before the visit goes on.
 void TellUnusableConfig(const std::string& why) {
   const std::string line = why + "; the door plays outside the league";
-  LogQuietly(line);
+  LogLeague(MachineTime(), line);
   LogFileDetail(line);
   if (!Program().linkWithoutConsole.empty() || Caller().localDisplay != -1) return;
   constexpr size_t kWidth = 79;
@@ -79,13 +71,15 @@ std::optional<UniformSource> LeagueDealShuffle(const std::string& date) {
   if (!game.league) return std::nullopt;
   const std::optional<Month> month = MonthOfDate(date);
   if (!month) {
-    LogQuietly("the deals of a file dated " + PrintableText(date) + " are the board's own");
+    LogLeague(MachineTime(),
+              "the deals of a file dated " + PrintableText(date) + " are the board's own");
     return std::nullopt;
   }
   try {
     return LeagueDealSource(*game.league, *month);
   } catch (const std::exception& failure) {
-    LogQuietly("the deals of " + MonthText(*month) + " are the board's own: " + failure.what());
+    LogLeague(MachineTime(),
+              "the deals of " + MonthText(*month) + " are the board's own: " + failure.what());
     return std::nullopt;
   }
 }
@@ -99,7 +93,7 @@ void SendLeagueScores() {
         *game.league, [] { return ReadBoardScores(); }, MachineTime(),
         PollingWait(10, [] { TheMachine().Sleep(50); }));
   } catch (const std::exception& failure) {
-    LogQuietly(std::string("the scores wait for the next save: ") + failure.what());
+    LogLeague(MachineTime(), std::string("the scores wait for the next save: ") + failure.what());
   }
 }
 

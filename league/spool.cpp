@@ -19,6 +19,7 @@
 #include "datafiles/file_failure.h"
 #include "datafiles/file_replacement.h"
 #include "datafiles/strings.h"
+#include "datafiles/system_log.h"
 #include "league/bounded_read.h"
 #include "league/failure.h"
 #include "league/packets.h"
@@ -59,11 +60,12 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 void LogLeague(std::time_t now, std::string_view line) {
   const std::string entry = StampOf(now, "%m-%d-%Y %H:%M:%S %z ") + std::string(line) + "\r\n";
   const Descriptor fd(::open(kLeagueLogFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-  if (fd.Get() < 0 ||
-      ::write(fd.Get(), entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
-    throw LeagueFailure(std::string("cannot write ") + kLeagueLogFile + ": " +
-                        std::strerror(errno));
+  if (fd.Get() >= 0 &&
+      ::write(fd.Get(), entry.data(), entry.size()) == static_cast<ssize_t>(entry.size())) {
+    return;
   }
+  LogWhereTheSysopLooks(std::string("cannot write ") + kLeagueLogFile + " (" +
+                        std::strerror(errno) + "): " + std::string(line));
 }
 
 FileLock LockLeagueFiles(const std::function<bool()>& wait) {

@@ -38,7 +38,8 @@ inline constexpr std::string_view kPacketExtension = "tsp";
 inline constexpr std::string_view kTableExtension = "ttb";
 
 // Appends "MM-DD-YYYY HH:MM:SS +HHMM line" to league.log, the local time with its offset from
-// UTC, so that two boards' logs line up; raises LeagueFailure when it cannot.
+// UTC, so that two boards' logs line up; a line league.log cannot take goes to the system log
+// and standard error (LogWhereTheSysopLooks), and the program goes on.
 void LogLeague(std::time_t now, std::string_view line);
 
 // The lock of the league's files, waiting with `wait` while another program holds it; raises

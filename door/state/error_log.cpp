@@ -34,21 +34,6 @@ int NamedDescriptor(std::string_view name) {
   return fd;
 }
 
-// Where a line on standard error would show on a screen: the caller's link, also before it is
-// open, and the sysop's console.
-std::vector<int> Screens() {
-  Machine& machine = TheMachine();
-  std::vector<int> screens = {machine.LinkIn(), machine.LinkOut(), machine.ConsoleDescriptor()};
-  const std::string& named =
-      Program().linkWithoutConsole.empty() ? SerialLinkName() : Program().linkWithoutConsole;
-  if (SameIgnoringCase(named, "stdio")) {
-    screens.push_back(STDIN_FILENO);
-    screens.push_back(STDOUT_FILENO);
-  }
-  screens.push_back(NamedDescriptor(named));
-  return screens;
-}
-
 bool Appended(const std::string& bytes) {
   const Descriptor log(::open("HINJO.ERR", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
   if (log.Get() < 0) return false;
@@ -64,9 +49,24 @@ bool Appended(const std::string& bytes) {
 
 }  // namespace
 
+// Where a line on standard error would show on a screen: the caller's link, also before it is
+// open, and the sysop's console.
+std::vector<int> ScreensOfTheDoor() {
+  Machine& machine = TheMachine();
+  std::vector<int> screens = {machine.LinkIn(), machine.LinkOut(), machine.ConsoleDescriptor()};
+  const std::string& named =
+      Program().linkWithoutConsole.empty() ? SerialLinkName() : Program().linkWithoutConsole;
+  if (SameIgnoringCase(named, "stdio")) {
+    screens.push_back(STDIN_FILENO);
+    screens.push_back(STDOUT_FILENO);
+  }
+  screens.push_back(NamedDescriptor(named));
+  return screens;
+}
+
 void AppendErrorLog(const std::string& line) {
   if (Appended(line + "\r\n")) return;
-  LogWhereTheSysopLooks(line, Screens());
+  LogWhereTheSysopLooks(line, ScreensOfTheDoor());
 }
 
 std::string LogDateAndTime(std::string_view between) {

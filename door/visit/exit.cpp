@@ -14,6 +14,7 @@
 #include "datafiles/file_failure.h"
 #include "datafiles/items.h"
 #include "datafiles/strings.h"
+#include "datafiles/system_log.h"
 #include "door/dropfiles/drop_formats.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/output.h"
@@ -215,6 +216,8 @@ void ReportError(int location, int number, const std::string& fileDetail) {
 }
 
 int RunDoorProgram(const std::function<void()>& body) {
+  // Every log of the visit (league.log too) keeps its last resort off the caller's screen.
+  SetScreensOfProgram(&ScreensOfTheDoor);
   // The trap: every unexpected failure ends in the error reporter, which itself ends the
   // program with a ProgramEnd. A visit ended from below the trap leaves through DoorExit here,
   // still inside the trap, so that a failure of the exit is reported too.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/standard_error.h"
 #include "common/work_dir.h"
 #include "league/failure.h"
 #include "league/spool.h"
@@ -238,6 +239,17 @@ TEST(LeagueSpool, ARefusedFileIsLoggedAndMovedAside) {
                                               stamp +
                                               "refused ab?c.tsp: its tag does not verify; moved to "
                                               "league/bad/ab?c.tsp.20240317090507-1\r\n");
+}
+
+// league.log that cannot be written (a folder of its name stands for a full or read-only disk,
+// as root writes anywhere) stops nothing: the line reaches standard error, as HINJO.ERR's do.
+TEST(LeagueSpool, ALineTheLogCannotTakeGoesToTheLastResort) {
+  const ScopedWorkDir work;
+  fs::create_directory(kLeagueLogFile);
+  const ScopedStandardError error;
+  EXPECT_NO_THROW(LogLeague(1801441800, "took the league table of 01-2027"));
+  EXPECT_EQ(error.Written(),
+            "cannot write league.log (Is a directory): took the league table of 01-2027\n");
 }
 
 TEST(LeagueSpool, LogLinesCarryTheirOffsetFromUtc) {
