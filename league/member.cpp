@@ -33,15 +33,6 @@ std::vector<TrustedKey> ConfiguredKeys(const LeagueConfig& config) {
   return keys;
 }
 
-std::vector<TrustedKey> TrustedKeysNow(const LeagueConfig& config) {
-  if (IsHub(config)) {
-    const PublicKey& own = config.signingKey.publicKey;
-    return {{config.address, own, own}};
-  }
-  return WithConfigured(ReadTrustedKeys().value_or(std::vector<TrustedKey>{}),
-                        ConfiguredKeys(config));
-}
-
 // `key` itself, or a key it was signed over from: raises Refusal otherwise.
 void TakeKey(std::vector<TrustedKey>& keys, std::string_view league, const FtnAddress& address,
              const PublicKey& key, const std::string& change) {
@@ -58,6 +49,54 @@ void TakeKey(std::vector<TrustedKey>& keys, std::string_view league, const FtnAd
                   " a key that board's trusted key did not sign over");
   }
   found->key = key;
+}
+
+// The months whose table this board holds, oldest first, by the tables' names (YYYY-MM.ttb).
+std::vector<Month> HeldTableMonths() {
+  std::vector<Month> months;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::optional<Month> month =
+        name.size() == 11 ? ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4)) : std::nullopt;
+    if (month) months.push_back(*month);
+  }
+  std::sort(months.begin(), months.end());
+  return months;
+}
+
+// What a lost league/boards held, learned again from the tables held, oldest first, as the
+// tosses learned it: else a hub's key replaced since league.cfg named it would be refused,
+// and its old one trusted again.
+std::vector<TrustedKey> KeysOfHeldTables(const LeagueConfig& config) {
+  std::vector<TrustedKey> keys = ConfiguredKeys(config);
+  for (const Month& month : HeldTableMonths()) {
+    const BoundedRead file = ReadBounded(TablePath(month), kMaxTableBytes);
+    if (file.status != ReadStatus::kRead) continue;
+    std::vector<TrustedKey> learned = keys;
+    try {
+      const LeagueTable table = ReadLeagueTable(file.content);
+      if (table.hub != config.hub || !FileSignatureVerifies(file.content, table.hubKey)) continue;
+      TakeKey(learned, config.league, table.hub, table.hubKey, table.hubKeyChange);
+      for (const TableMember& member : table.members) {
+        TakeKey(learned, config.league, member.address, member.key, member.keyChange);
+      }
+    } catch (const Refusal&) {
+      continue;
+    }
+    keys = std::move(learned);
+  }
+  return keys;
+}
+
+std::vector<TrustedKey> TrustedKeysNow(const LeagueConfig& config) {
+  if (IsHub(config)) {
+    const PublicKey& own = config.signingKey.publicKey;
+    return {{config.address, own, own}};
+  }
+  std::optional<std::vector<TrustedKey>> trusted = ReadTrustedKeys();
+  if (!trusted) return KeysOfHeldTables(config);
+  return WithConfigured(*std::move(trusted), ConfiguredKeys(config));
 }
 
 // Whether a board's packet is signed with its trusted key or with the one before it.
@@ -181,13 +220,8 @@ void TookTable(TakenRecord& taken, const LeagueTable& table,
 TakenRecord LoadTaken(const LeagueConfig& config, std::time_t now) {
   if (std::optional<TakenRecord> taken = ReadTakenRecord()) return *taken;
   TakenRecord taken;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
-    const std::string name = entry.path().filename().string();
-    const std::optional<Month> month =
-        name.size() == 11 ? ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4)) : std::nullopt;
-    if (!month) continue;
-    if (const std::optional<LeagueTable> table = ReadMonthTable(config, *month)) {
+  for (const Month& month : HeldTableMonths()) {
+    if (const std::optional<LeagueTable> table = ReadMonthTable(config, month)) {
       std::vector<ScorePacket> packets;
       for (const std::string& content : table->packets) {
         try {

@@ -1,6 +1,7 @@
 // The league's runs on three boards in one directory, the mailer played by Carry: scores out,
 // the hub's tables back, each month kept whole, a newer packet replacing an unsent one, a busy
-// mailer, every file that the hub or a member refuses, forgers, replays and a board's new key.
+// mailer, every file that the hub or a member refuses, forgers, replays and a new key of a member
+// and of the hub.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -597,6 +598,70 @@ TEST_F(LeagueExchange, ABoardsNewKeyIsTakenWhenItsOldKeySignedItAndTheOldOneIsRe
   Send(m1_, {{"Ann", 999, 1}});
   Carry(m1_, hub_);
   EXPECT_EQ(Hub().refused, 1);
+}
+
+TEST_F(LeagueExchange, TheHubsNewKeyIsTakenByEveryMemberAndTablesSignedWithItsOldOneAreRefused) {
+  Send(m1_, {{"Ann", 100, 1}});
+  Send(m2_, {{"Cy", 90, 1}});
+  Round();
+  // The hub's sysop runs tandleague rekey: league.cfg holds the new seed and the change.
+  const SigningKey old = hub_.config.signingKey;
+  const SigningKey fresh = league_test::Signer(league_test::KeyHex(0xa0));
+  const std::string change =
+      SignHex(KeyChangeText("Tandral Cup", "21:1/100", fresh.publicKey), old);
+  hub_.config =
+      ParseLeagueConfig(WithSigningKey(league_test::HubConfigText(hub_.root), fresh, change));
+  Send(m1_, {{"Ann", 150, 1}});
+  Round();
+  for (const Board* board : {&hub_, &m1_, &m2_}) {
+    ASSERT_TRUE(Held(*board)) << board->root;
+    EXPECT_EQ(Held(*board)->entries[0].score, 150) << board->root;
+  }
+  for (const Board* member : {&m1_, &m2_}) {
+    const std::string table = ReadTestFile(In(*member, TablePath({2024, 3})));
+    EXPECT_TRUE(FileSignatureVerifies(table, fresh.publicKey)) << member->root;
+    EXPECT_EQ(Held(*member)->hubKeyChange, change) << member->root;
+    const std::optional<std::vector<TrustedKey>> keys =
+        AtBoard(*member, [] { return ReadTrustedKeys(); });
+    ASSERT_TRUE(keys) << member->root;
+    const TrustedKey* hub = FindTrusted(*keys, Address("21:1/100"));
+    ASSERT_NE(hub, nullptr) << member->root;
+    EXPECT_EQ(hub->key, fresh.publicKey) << member->root;
+  }
+
+  // The old key no longer speaks for the hub, on a later run, with or without the old change.
+  const std::string standing = ReadTestFile(In(m1_, TablePath({2024, 3})));
+  for (const bool withChange : {false, true}) {
+    LeagueTable forged = *Held(m1_);
+    forged.sequence += 10;
+    forged.entries[0].score = 9999;
+    if (!withChange) forged.hubKeyChange.clear();
+    WriteTestFile(In(m1_, "inbound/jy5o0002.ttb"), LeagueTableText(forged, old));
+    const TossOutcome outcome = Toss(m1_);
+    EXPECT_EQ(outcome.refused, 1) << withChange;
+    EXPECT_EQ(outcome.taken, 0) << withChange;
+    EXPECT_THAT(LastLogLine(m1_),
+                ::testing::StartsWith("refused jy5o0002.ttb: it gives 21:1/100 a key that "
+                                      "board's trusted key did not sign over"));
+    EXPECT_EQ(ReadTestFile(In(m1_, TablePath({2024, 3}))), standing);
+  }
+
+  // A sysop who sets the hub's key by hand is obeyed over what the board learned.
+  const SigningKey told = league_test::Signer(league_test::KeyHex(0xc0));
+  std::string m2Config = league_test::MemberConfigText(m2_.root, "21:1/102", league_test::kKey102);
+  const std::string wasHex = league_test::PublicHex(league_test::kKeyHub);
+  m2Config.replace(m2Config.find(wasHex), wasHex.size(), PublicKeyHex(told.publicKey));
+  m2_.config = ParseLeagueConfig(m2Config);
+  LeagueTable byHand = *Held(m1_);
+  byHand.sequence += 20;
+  byHand.hubKeyChange.clear();
+  byHand.recipient = Address("21:1/102");
+  WriteTestFile(In(m2_, "inbound/jy5o0003.ttb"), LeagueTableText(byHand, told));
+  EXPECT_EQ(Toss(m2_).taken, 1);
+  EXPECT_EQ(Held(m2_)->sequence, byHand.sequence);
+  byHand.sequence += 1;
+  WriteTestFile(In(m2_, "inbound/jy5o0004.ttb"), LeagueTableText(byHand, fresh));
+  EXPECT_EQ(Toss(m2_).refused, 1) << "the learned key gave way to the sysop's";
 }
 
 // The board's scores read from a player.dat of that content.
