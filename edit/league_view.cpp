@@ -182,7 +182,8 @@ std::string LeagueReport() {
   return out + MemberLines(config) + OutboundLines() + RefusalLines();
 }
 
-std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now) {
+std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now,
+                                          const std::function<bool()>& wait) {
   if (!InALeague()) return {};
   std::vector<FileVerdict> verdicts;
   std::optional<LeagueConfig> config;
@@ -196,6 +197,8 @@ std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now) {
                             "mended by hand (the sysop guide's \"Joining a league\")"});
   }
   if (!config) return verdicts;
+  std::optional<FileLock> held;
+  if (repair) held.emplace(LockLeagueFiles(wait));
   for (const Month& month : HeldTableMonths())
     verdicts.push_back(CheckTable(*config, month, repair, now));
   verdicts.push_back(CheckRecord(kTakenFile, ReadTakenRecord().has_value(), repair, now));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,11 @@ std::string LeagueReport();
 // league.cfg, the month's tables the board holds and its record of what it took, read as the
 // door and rankbul read them; with `repair` a table that does not verify, or a damaged record,
 // goes to league/bad/, where the refused files go: the hub's next table takes the table's
-// place, the next toss rebuilds the record. Nothing where there is no league.
-std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now);
+// place, the next toss rebuilds the record. A repair holds the league's lock throughout, waiting
+// with `wait` while another program holds it, so that a toss never writes between. Nothing
+// where there is no league.
+std::vector<FileVerdict> CheckLeagueFiles(bool repair, std::time_t now,
+                                          const std::function<bool()>& wait);
 
 // The league's numbers of the month's deals, as the door shuffles them in a league.
 std::optional<UniformSource> LeagueDealSourceOf(const std::string& fileDate);

@@ -2,12 +2,15 @@
 // month's files in the current directory, its result on standard output, a refusal or failure
 // in one line on standard error.
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "datafiles/file_lock.h"
 #include "edit/check.h"
 #include "edit/league_view.h"
 #include "edit/records.h"
@@ -71,6 +74,12 @@ FileLock TakeLock() {
   return LockMonthFilesOrFail();
 }
 
+// A toss of the door, rankbul or tandleague holds the league's files: a tenth of a second
+// between tries, ten seconds in all.
+std::function<bool()> WaitForTheLeague() {
+  return PollingWait(100, std::chrono::milliseconds(100));
+}
+
 int Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
@@ -78,7 +87,7 @@ int Print(const std::string& text) {
 
 int Check(bool repair) {
   std::vector<FileVerdict> verdicts = CheckMonthFiles(repair, TakeLock, LeagueDealSourceOf);
-  for (FileVerdict& league : CheckLeagueFiles(repair, std::time(nullptr))) {
+  for (FileVerdict& league : CheckLeagueFiles(repair, std::time(nullptr), WaitForTheLeague())) {
     verdicts.push_back(std::move(league));
   }
   bool sound = true;

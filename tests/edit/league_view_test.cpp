@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/work_dir.h"
+#include "league/failure.h"
 #include "league/hub.h"
 #include "league/league_fixture.h"
 #include "league/member.h"
@@ -105,7 +106,7 @@ TEST_F(MemberLeagueCheck, ATableThatDoesNotVerifyIsToldThenMovedAsideAndTheOther
   std::time_t now = MidMarch2024();
   for (const Case& c : cases) {
     WriteTestFile(march, c.content);
-    const std::vector<FileVerdict> told = CheckLeagueFiles(false, now);
+    const std::vector<FileVerdict> told = CheckLeagueFiles(false, now, NoWait);
     const FileVerdict* verdict = VerdictOn(told, march);
     ASSERT_NE(verdict, nullptr) << c.why;
     EXPECT_FALSE(verdict->sound) << c.why;
@@ -118,7 +119,7 @@ TEST_F(MemberLeagueCheck, ATableThatDoesNotVerifyIsToldThenMovedAsideAndTheOther
     }
 
     ++now;
-    const std::vector<FileVerdict> repaired = CheckLeagueFiles(true, now);
+    const std::vector<FileVerdict> repaired = CheckLeagueFiles(true, now, NoWait);
     const std::string aside = std::string(kBadFolder) + "/2024-03.ttb." + std::to_string(now);
     ASSERT_NE(VerdictOn(repaired, march), nullptr) << c.why;
     EXPECT_EQ(VerdictOn(repaired, march)->what, "repaired: moved to " + aside) << c.why;
@@ -127,13 +128,13 @@ TEST_F(MemberLeagueCheck, ATableThatDoesNotVerifyIsToldThenMovedAsideAndTheOther
     EXPECT_EQ(ReadTestFile(aside), c.content) << c.why;
     EXPECT_EQ(ReadTestFile(TablePath({2024, 2})), february) << c.why;
 
-    const std::vector<FileVerdict> after = CheckLeagueFiles(false, now);
+    const std::vector<FileVerdict> after = CheckLeagueFiles(false, now, NoWait);
     EXPECT_EQ(VerdictOn(after, march), nullptr) << c.why;
     ExpectAllSound(after);
   }
   // The hub's next table takes its place.
   EXPECT_EQ(Take(Table({2024, 3}, 300, 3)).taken, 1);
-  ExpectAllSound(CheckLeagueFiles(false, now));
+  ExpectAllSound(CheckLeagueFiles(false, now, NoWait));
 }
 
 TEST_F(MemberLeagueCheck, ADamagedRecordIsToldMovedAsideAndRebuiltAndAReplayIsStillRefused) {
@@ -141,13 +142,13 @@ TEST_F(MemberLeagueCheck, ADamagedRecordIsToldMovedAsideAndRebuiltAndAReplayIsSt
     const std::string damaged =
         std::string(record == kTakenFile ? "TANDRAL-TAKEN 2" : "TANDRAL-BOARDS 2") + "\r\nx";
     WriteTestFile(record, damaged);
-    const std::vector<FileVerdict> told = CheckLeagueFiles(false, MidMarch2024());
+    const std::vector<FileVerdict> told = CheckLeagueFiles(false, MidMarch2024(), NoWait);
     ASSERT_NE(VerdictOn(told, record), nullptr) << record;
     EXPECT_FALSE(VerdictOn(told, record)->sound) << record;
     EXPECT_THAT(VerdictOn(told, record)->what, StartsWith("damaged")) << record;
     EXPECT_EQ(ReadTestFile(record), damaged) << record;
 
-    const std::vector<FileVerdict> repaired = CheckLeagueFiles(true, MidMarch2024());
+    const std::vector<FileVerdict> repaired = CheckLeagueFiles(true, MidMarch2024(), NoWait);
     ExpectAllSound(repaired);
     const std::string aside = std::string(kBadFolder) + "/" + fs::path(record).filename().string() +
                               "." + std::to_string(MidMarch2024());
@@ -164,10 +165,30 @@ TEST_F(MemberLeagueCheck, ADamagedRecordIsToldMovedAsideAndRebuiltAndAReplayIsSt
                                           "03-2024 taken (sequence 1, taken 2)"))
         << record;
     EXPECT_EQ(ReadMonthTable(config_, {2024, 3})->entries[0].score, 200) << record;
-    ExpectAllSound(CheckLeagueFiles(false, MidMarch2024()));
+    ExpectAllSound(CheckLeagueFiles(false, MidMarch2024(), NoWait));
   }
   EXPECT_THAT(ReadTestFile(kLeagueLogFile), HasSubstr("rebuilt league/taken from the tables held"));
   EXPECT_TRUE(ReadTakenRecord());
+}
+
+// A toss holds the league's files: a repair waits for it and, given up, moves nothing, so that
+// it never sets aside a record the toss has just written.
+TEST_F(MemberLeagueCheck, ARepairWaitsForTheLeaguesLockAndMovesNothingWithoutIt) {
+  const std::string damaged = "TANDRAL-TAKEN 2\r\nx";
+  WriteTestFile(kTakenFile, damaged);
+  {
+    const FileLock toss = LockLeagueFiles(NoWait);
+    int waits = 0;
+    EXPECT_THROW(CheckLeagueFiles(true, MidMarch2024(), [&waits] { return ++waits < 3; }),
+                 LeagueFailure);
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(ReadTestFile(kTakenFile), damaged);
+    EXPECT_EQ(league_test::FilesIn(kBadFolder), std::vector<std::string>{});
+    EXPECT_FALSE(VerdictOn(CheckLeagueFiles(false, MidMarch2024(), NoWait), kTakenFile)->sound)
+        << "a check alone needs no lock";
+  }
+  ExpectAllSound(CheckLeagueFiles(true, MidMarch2024(), NoWait));
+  EXPECT_FALSE(fs::exists(kTakenFile));
 }
 
 // The hub has replaced its key since league.cfg named it: the tables signed with the new one
@@ -181,14 +202,14 @@ TEST_F(MemberLeagueCheck, TablesOfTheHubsNewKeyStaySoundWhenTheKeysRecordIsDamag
     ASSERT_EQ(Take(LeagueTableText(table, fresh)).taken, 1);
   }
   WriteTestFile(kBoardsFile, "TANDRAL-BOARDS 2\r\nx");
-  const std::vector<FileVerdict> told = CheckLeagueFiles(false, MidMarch2024());
+  const std::vector<FileVerdict> told = CheckLeagueFiles(false, MidMarch2024(), NoWait);
   EXPECT_FALSE(VerdictOn(told, kBoardsFile)->sound);
   for (const FileVerdict& verdict : told) {
     if (verdict.file != kBoardsFile) {
       EXPECT_TRUE(verdict.sound) << verdict.file;
     }
   }
-  ExpectAllSound(CheckLeagueFiles(true, MidMarch2024()));
+  ExpectAllSound(CheckLeagueFiles(true, MidMarch2024(), NoWait));
   EXPECT_EQ(league_test::FilesIn(kBadFolder),
             std::vector<std::string>{"boards." + std::to_string(MidMarch2024())});
   ASSERT_TRUE(ReadMonthTable(config_, {2024, 3}));
@@ -204,7 +225,7 @@ TEST_F(MemberLeagueCheck, TablesOfTheHubsNewKeyStaySoundWhenTheKeysRecordIsDamag
 TEST(LeagueCheck, NothingIsSaidWithoutALeague) {
   const ScopedWorkDir work;
   EXPECT_FALSE(InALeague());
-  EXPECT_EQ(CheckLeagueFiles(true, MidMarch2024()).size(), 0U);
+  EXPECT_EQ(CheckLeagueFiles(true, MidMarch2024(), NoWait).size(), 0U);
   EXPECT_EQ(league_test::FilesIn("."), std::vector<std::string>{});
 }
 
