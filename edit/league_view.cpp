@@ -49,23 +49,6 @@ std::uint64_t NewestTable(const TakenRecord& taken) {
   return newest;
 }
 
-// The months whose table this board holds, by the tables' names (YYYY-MM.ttb).
-std::vector<Month> HeldTableMonths() {
-  std::vector<Month> months;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != 11 || name.substr(7) != "." + std::string(kTableExtension)) continue;
-    if (std::optional<Month> month = ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4))) {
-      months.push_back(*month);
-    }
-  }
-  std::sort(months.begin(), months.end(), [](const Month& a, const Month& b) {
-    return a.year != b.year ? a.year < b.year : a.month < b.month;
-  });
-  return months;
-}
-
 LeagueConfig ConfigOrRefuse() {
   try {
     std::optional<LeagueConfig> config = ReadLeagueConfig();

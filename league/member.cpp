@@ -51,20 +51,6 @@ void TakeKey(std::vector<TrustedKey>& keys, std::string_view league, const FtnAd
   found->key = key;
 }
 
-// The months whose table this board holds, oldest first, by the tables' names (YYYY-MM.ttb).
-std::vector<Month> HeldTableMonths() {
-  std::vector<Month> months;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
-    const std::string name = entry.path().filename().string();
-    const std::optional<Month> month =
-        name.size() == 11 ? ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4)) : std::nullopt;
-    if (month) months.push_back(*month);
-  }
-  std::sort(months.begin(), months.end());
-  return months;
-}
-
 // What a lost league/boards held, learned again from the tables held, oldest first, as the
 // tosses learned it: else a hub's key replaced since league.cfg named it would be refused,
 // and its old one trusted again.

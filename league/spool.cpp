@@ -184,6 +184,20 @@ std::string TablePath(const Month& month) {
          std::string(kTableExtension);
 }
 
+std::vector<Month> HeldTableMonths() {
+  std::vector<Month> months;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kTablesFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 11 || name.substr(7) != "." + std::string(kTableExtension)) continue;
+    if (std::optional<Month> month = ParseMonth(name.substr(5, 2) + "-" + name.substr(0, 4))) {
+      months.push_back(*month);
+    }
+  }
+  std::sort(months.begin(), months.end());
+  return months;
+}
+
 namespace {
 
 // The files of the extension waiting in the folder, newest of each month first in `newest`.

@@ -24,6 +24,7 @@
 #include "league/address.h"
 #include "league/bounded_read.h"
 #include "league/config.h"
+#include "league/month.h"
 #include "league/outbound.h"
 #include "league/packets.h"
 
@@ -117,6 +118,8 @@ std::string WriteOutFile(const std::string& folder, const std::string& name,
 
 // league/tables/YYYY-MM.ttb.
 std::string TablePath(const Month& month);
+// The months whose table this board holds, oldest first, by the tables' names.
+std::vector<Month> HeldTableMonths();
 
 // Attaches to `to` the newest of each month's files with the extension that wait in `folder`
 // (all of them are for `to`), the others dropped from its flow file and deleted. Nothing when
