@@ -22,3 +22,6 @@ struct FileFailure : Failure {
 // the directory to the user the program runs as; for a full disk, free space. It begins "; "
 // so that it follows the file and the reason; "" for other errors.
 std::string WhatToRun(int errorNumber);
+// The same for a file that may lie outside the program's directory (a configuration named on
+// the command line): the directory handed over is the file's own.
+std::string WhatToRun(int errorNumber, const std::string& path);

@@ -6,9 +6,10 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "datafiles/descriptor.h"
 
 namespace {
 
@@ -44,12 +45,5 @@ void LogWhereTheSysopLooks(std::string_view line, std::span<const int> screens) 
   ::closelog();
   struct stat error {};
   if (::fstat(STDERR_FILENO, &error) != 0 || SameFileAsAny(STDERR_FILENO, screens)) return;
-  const std::string withEnd = text + "\n";
-  std::string_view rest = withEnd;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<size_t>(written));
-  }
+  WriteWhole(STDERR_FILENO, text + "\n");
 }

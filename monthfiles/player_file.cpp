@@ -24,7 +24,8 @@ Descriptor OpenToRead(const std::string& path) {
   if (fd.Get() < 0) {
     // A file that is there but kept from the door is no missing file: tandinit would wipe it.
     const int err = errno;
-    throw MonthFileFailure(ErrorNumberFromErrno(err), "cannot open " + path + ": " + std::strerror(err));
+    throw MonthFileFailure(ErrorNumberFromErrno(err),
+                           "cannot open " + path + ": " + std::strerror(err));
   }
   return fd;
 }
@@ -82,6 +83,12 @@ size_t Apply(PlayerTable& table, const RecordChange& change) {
   }
   table.Append(*change.record);
   return table.Count() - 1;
+}
+
+// The change as an edit made afresh in each round of a save; none without a change.
+TableEdit EditOf(const std::optional<RecordChange>& change) {
+  if (!change) return nullptr;
+  return [&change](PlayerTable& t) { return Apply(t, *change); };
 }
 
 }  // namespace
@@ -234,8 +241,7 @@ std::optional<PreparedSave> PrepareEdit(PlayerTable& table, const TableEdit& edi
 
 std::optional<PreparedSave> PrepareSave(PlayerTable& table,
                                         const std::optional<RecordChange>& change) {
-  if (!change) return PrepareEdit(table, nullptr);
-  return PrepareEdit(table, [&change](PlayerTable& t) { return Apply(t, *change); });
+  return PrepareEdit(table, EditOf(change));
 }
 
 bool CommitSave(PlayerTable& table, PreparedSave& save) {
@@ -263,9 +269,7 @@ std::optional<size_t> SaveEdited(PlayerTable& table, const TableEdit& edit,
 
 std::optional<size_t> SaveMerged(PlayerTable& table, const std::optional<RecordChange>& change,
                                  const MonthLockTaker& lock) {
-  if (!change) return SaveEdited(table, nullptr, lock);
-  return SaveEdited(
-      table, [&change](PlayerTable& t) { return Apply(t, *change); }, lock);
+  return SaveEdited(table, EditOf(change), lock);
 }
 
 PlayerTable StartNewMonth(const LastWinner& winner, const std::string& today) {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -36,15 +35,7 @@ int NamedDescriptor(std::string_view name) {
 
 bool Appended(const std::string& bytes) {
   const Descriptor log(::open("HINJO.ERR", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-  if (log.Get() < 0) return false;
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(log.Get(), rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    rest.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
+  return log.Get() >= 0 && WriteWhole(log.Get(), bytes);
 }
 
 }  // namespace

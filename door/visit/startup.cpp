@@ -283,7 +283,7 @@ void ReadConfiguration(const std::string& configPath) {
   try {
     content = ReadFileOrFail(found);
   } catch (const FileFailure& failure) {
-    const std::string detail = failure.what() + WhatToRun(failure.number);
+    const std::string detail = failure.what() + WhatToRun(failure.number, found);
     throw DoorError(failure.number, 0, failure.what(), detail);
   }
   const std::vector<std::string> lines = SplitLines(content);

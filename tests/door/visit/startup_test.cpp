@@ -211,19 +211,26 @@ TEST_F(StartupTest, MissingOrShortConfigurationGoesToTheErrorReporter) {
 // file and why.
 TEST_F(StartupTest, AnUnusableConfigurationIsNamed) {
   std::filesystem::create_directory("folder.cfg");
+  std::filesystem::create_directories("nodes/node1.cfg");
   WriteFile("short.cfg", Lines({"/bbs/DOOR.SYS", "Board"}));
+  const std::string here = std::filesystem::current_path().string();
   struct Case {
     const char* path;
     const char* first;
     const char* second;
+    std::string handedOver;  // the folder the advice names; empty for no advice
   };
   const Case cases[] = {
       {"nothere.cfg", "ERROR #  53  in Line 0 ",
-       "Hinjo: cannot open nothere.cfg: No such file or directory ON "},
+       "Hinjo: cannot open nothere.cfg: No such file or directory ON ", ""},
       {"folder.cfg", "ERROR #  70  in Line 0 ",
-       "Hinjo: cannot read folder.cfg: Is a directory; as root run: chown -R "},
+       "Hinjo: cannot read folder.cfg: Is a directory; as root run: chown -R ", here},
+      // A configuration beside the door's directory: the advice names the folder it lies in.
+      {"nodes/node1.cfg", "ERROR #  70  in Line 0 ",
+       "Hinjo: cannot read nodes/node1.cfg: Is a directory; as root run: chown -R ",
+       here + "/nodes"},
       {"short.cfg", "ERROR #  62  in Line 0 ",
-       "Hinjo: cannot read short.cfg: it has 2 lines, the door's first four are needed ON "},
+       "Hinjo: cannot read short.cfg: it has 2 lines, the door's first four are needed ON ", ""},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("HINJO.ERR");
@@ -232,6 +239,9 @@ TEST_F(StartupTest, AnUnusableConfigurationIsNamed) {
     ASSERT_EQ(log.size(), 2u) << c.path;
     EXPECT_THAT(log[0], HasSubstr(c.first));
     EXPECT_THAT(log[1], ::testing::StartsWith(c.second));
+    if (!c.handedOver.empty()) {
+      EXPECT_THAT(log[1], HasSubstr(": " + c.handedOver + " ON "));
+    }
     EXPECT_THAT(LocalRow(22), HasSubstr(c.path));
   }
 }
