@@ -15,8 +15,9 @@
 #include "bulletin/web_page.h"
 #include "datafiles/file_lock.h"
 #include "datafiles/strings.h"
-#include "options/standard_options.h"
+#include "datafiles/system_log.h"
 #include "league/config.h"
+#include "options/standard_options.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ std::vector<std::string> LeagueWork() {
 
 // The sysop runs this by hand: a failure is one line on stderr and exit code 1.
 int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   if (AnswerStandardOption(argc, argv, "rankbul", Usage())) return 0;
   std::string commandLine;
   std::optional<std::string> webPage;

@@ -2,6 +2,7 @@
 
 #include "datafiles/system_log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -46,4 +47,12 @@ void LogWhereTheSysopLooks(std::string_view line, std::span<const int> screens) 
   struct stat error {};
   if (::fstat(STDERR_FILENO, &error) != 0 || SameFileAsAny(STDERR_FILENO, screens)) return;
   WriteWhole(STDERR_FILENO, text + "\n");
+}
+
+void KeepStandardDescriptorsTaken() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) ::close(null);
+  }
 }

@@ -21,6 +21,11 @@ void SetScreensOfProgram(ScreensOfProgram screens);
 // programs: a line its file cannot take goes here, and the program goes on.
 void LogWhereTheSysopLooks(std::string_view line);
 
+// A board, a mailer or cron may start a program with standard I/O closed; /dev/null in their
+// place keeps a file the program opens from being taken for one, so that a line for standard
+// error never lands in it. Every program calls it first.
+void KeepStandardDescriptorsTaken();
+
 // Whether the open descriptor `fd` is the same file as one of `others`; false when `fd` is not
 // open.
 bool SameFileAsAny(int fd, std::span<const int> others);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datafiles/file_lock.h"
+#include "datafiles/system_log.h"
 #include "edit/check.h"
 #include "edit/league_view.h"
 #include "edit/records.h"
@@ -123,6 +124,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   if (AnswerStandardOption(argc, argv, "tandedit", Usage())) return 0;
   if (argc < 2) {
     std::fprintf(stderr, "tandedit: name a command (see tandedit --help)\n");

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "options/standard_options.h"
+#include "datafiles/system_log.h"
 #include "door/state/program_state.h"
 #include "door/visit/exit.h"
 #include "door/visit/startup.h"
 #include "game/start.h"
+#include "options/standard_options.h"
 #include "platform/files.h"
 #include "platform/real_machine.h"
 #include "serial/links.h"
@@ -92,16 +93,6 @@ std::string Usage() {
   std::string usage(kUsage);
   for (const std::string& directory : PictureDirectories()) usage += "  " + directory + "\n";
   return usage + std::string(kUsageEnd);
-}
-
-// A board may start the door with standard I/O closed; /dev/null in their place keeps a file
-// the door opens from being taken for one, so a line for standard error never lands in it.
-void KeepStandardDescriptorsTaken() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0 && null != fd) ::close(null);
-  }
 }
 
 }  // namespace

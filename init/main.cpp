@@ -5,8 +5,9 @@
 #include <string>
 
 #include "datafiles/file_failure.h"
-#include "options/standard_options.h"
+#include "datafiles/system_log.h"
 #include "init/initialise.h"
+#include "options/standard_options.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::string Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   if (AnswerStandardOption(argc, argv, "tandinit", Usage())) return 0;
   try {
     InitialiseDataFiles();

@@ -10,13 +10,14 @@
 
 #include "datafiles/file_lock.h"
 #include "datafiles/strings.h"
-#include "options/standard_options.h"
+#include "datafiles/system_log.h"
 #include "league/board_scores.h"
 #include "league/config.h"
 #include "league/failure.h"
 #include "league/hub.h"
 #include "league/member.h"
 #include "league/signing.h"
+#include "options/standard_options.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ std::string Run(std::string_view command, const LeagueConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardDescriptorsTaken();
   if (AnswerStandardOption(argc, argv, "tandleague", Usage())) return 0;
   const std::string_view command = argc == 2 ? argv[1] : "";
   if (command != "send" && command != "toss" && command != "hub" && command != "newkey" &&

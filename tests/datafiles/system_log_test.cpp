@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,6 +47,31 @@ TEST(SystemLogTest, SameFileIsTheFilesIdentityNotTheDescriptorsNumber) {
   EXPECT_FALSE(SameFileAsAny(other, std::array<int, 1>{first}));  // a closed descriptor
   ::close(first);
   ::close(again);
+}
+
+// A program started with standard I/O closed (by a mailer or cron): each closed one becomes
+// /dev/null, so the next file opened cannot take descriptor 2 and a log line land in it.
+TEST(SystemLogTest, ClosedStandardDescriptorsBecomeDevNull) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(STDIN_FILENO);
+    ::close(STDERR_FILENO);
+    KeepStandardDescriptorsTaken();
+    struct stat null {};
+    ::stat("/dev/null", &null);
+    int wrong = 0;
+    for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+      struct stat seen {};
+      if (::fstat(fd, &seen) != 0 || seen.st_rdev != null.st_rdev) ++wrong;
+    }
+    // The next file opened takes a number above standard I/O.
+    const int next = ::open("/dev/null", O_RDONLY);
+    ::_exit(wrong == 0 && next > STDERR_FILENO ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
